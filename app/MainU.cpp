@@ -1,0 +1,8 @@
+#include "app/MainU.h"
+
+TfrmMain* frmMain = nullptr;
+
+TfrmMain::TfrmMain() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quimbly"));
+}

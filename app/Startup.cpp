@@ -1,0 +1,24 @@
+#include "app/Startup.h"
+
+#include "app/AppIcon.h"
+#include "app/MainU.h"
+#include "help/AboutU.h"
+#include "help/FormulaeU.h"
+#include "input/InputU.h"
+#include "platform/forms/Application.h"
+#include "preview/PrintPreviewU.h"
+
+void InitializeApplication() {
+    forms::Application::Initialize();
+    forms::Application::SetTitle(QStringLiteral("Quimbly"));
+    forms::Application::SetIcon(QuimblyIcon());
+}
+
+void CreateForms() {
+    using forms::Application;
+    Application::CreateForm(frmMain);
+    Application::CreateForm(frmInput);
+    Application::CreateForm(frmPrintPreview);
+    Application::CreateForm(frmFormulae);
+    Application::CreateForm(frmAboutBox);
+}

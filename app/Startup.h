@@ -1,0 +1,6 @@
+#pragma once
+
+// Sets up the application object: fonts, the title "Quimbly" and the icon.
+void InitializeApplication();
+// Creates the five windows, in order, into their globals.
+void CreateForms();

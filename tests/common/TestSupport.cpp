@@ -1,0 +1,153 @@
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+struct Expectation {
+    QString fragment;
+    int count = 0;
+};
+std::vector<Expectation>& expectations() {
+    static std::vector<Expectation> list;
+    return list;
+}
+
+void closeByForce(QWidget* w) {
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        dialog->reject();
+    else
+        w->close();
+}
+} // namespace
+
+bool ExpectedQtMessage(const QString& message) {
+    for (auto& e : expectations()) {
+        if (message.contains(e.fragment)) {
+            ++e.count;
+            return true;
+        }
+    }
+    return false;
+}
+
+ExpectQtWarning::ExpectQtWarning(const QString& fragment) : fragment_(fragment) {
+    expectations().push_back({fragment, 0});
+}
+
+ExpectQtWarning::~ExpectQtWarning() {
+    auto& list = expectations();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->fragment == fragment_) {
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+int ExpectQtWarning::count() const {
+    for (const auto& e : expectations())
+        if (e.fragment == fragment_)
+            return e.count;
+    return 0;
+}
+
+bool RunWithModal(const std::function<void()>& trigger,
+                  const std::function<void(QWidget*)>& act, int timeoutMs) {
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    QPointer<QWidget> target;
+    bool acting = false;
+    bool acted = false;
+    bool forced = false;
+    QDeadlineTimer deadline(timeoutMs);
+
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (acting)
+            return;
+        if (!acted) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != before && modal->isVisible()) {
+                target = modal;
+                acting = true;
+                act(modal);
+                acting = false;
+                acted = true;
+                deadline = QDeadlineTimer(timeoutMs);
+            } else if (deadline.hasExpired()) {
+                poll.stop();
+            }
+            return;
+        }
+        if (target && target->isVisible() && deadline.hasExpired()) {
+            forced = true;
+            closeByForce(target);
+        }
+        if (!target || !target->isVisible())
+            poll.stop();
+    });
+    poll.start();
+    trigger();
+    poll.stop();
+
+    EXPECT_TRUE(acted) << "no modal window appeared";
+    EXPECT_FALSE(forced) << "the modal window did not close and was closed by force";
+    return acted;
+}
+
+std::optional<MessageBoxSeen> CaptureMessageBox(const std::function<void()>& trigger,
+                                                int timeoutMs) {
+    std::optional<MessageBoxSeen> seen;
+    RunWithModal(
+        trigger,
+        [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) {
+                ADD_FAILURE() << "expected a message box, got " << w->metaObject()->className();
+                closeByForce(w);
+                return;
+            }
+            seen = MessageBoxSeen{box->windowTitle(), box->text(), box->icon(),
+                                  box->standardButtons()};
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                closeByForce(box);
+        },
+        timeoutMs);
+    return seen;
+}
+
+ScopedWorkDir::ScopedWorkDir() : previous_(QDir::currentPath()) {
+    static int counter = 0;
+    QDir base(QDir::currentPath());
+    const QString name = QStringLiteral("work%1").arg(++counter);
+    base.mkpath(name);
+    path_ = base.absoluteFilePath(name);
+    QDir(path_).removeRecursively();
+    base.mkpath(name);
+    QDir::setCurrent(path_);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+    QDir::setCurrent(previous_);
+    QDir(path_).removeRecursively();
+}
+
+QString ScopedWorkDir::file(const QString& name) const { return QDir(path_).filePath(name); }
+
+} // namespace testing_support

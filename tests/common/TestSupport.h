@@ -1,0 +1,59 @@
+#pragma once
+// Helpers shared by the GUI tests.
+
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace testing_support {
+
+// Runs `trigger`, which is expected to open a modal window (and to block in its nested event
+// loop). As soon as a new modal window is active, `act` runs on it from inside that loop.
+// Fails the test, and closes the window by force, when no window appears or when it is
+// still open after `act` and the time-out; a test never hangs. Returns whether a window
+// appeared.
+bool RunWithModal(const std::function<void()>& trigger,
+                  const std::function<void(QWidget*)>& act, int timeoutMs = 5000);
+
+// What a message box showed.
+struct MessageBoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Runs `trigger`, expects a message box, records it and presses its OK button.
+std::optional<MessageBoxSeen> CaptureMessageBox(const std::function<void()>& trigger,
+                                                int timeoutMs = 5000);
+
+// While one of these lives, Qt warnings containing `fragment` are expected and do not fail
+// the test.
+class ExpectQtWarning {
+public:
+    explicit ExpectQtWarning(const QString& fragment);
+    ~ExpectQtWarning();
+    int count() const;
+
+private:
+    QString fragment_;
+};
+
+// A fresh empty folder for the running test, which becomes the current directory while the
+// object lives.
+class ScopedWorkDir {
+public:
+    ScopedWorkDir();
+    ~ScopedWorkDir();
+    QString path() const { return path_; }
+    QString file(const QString& name) const;
+
+private:
+    QString previous_;
+    QString path_;
+};
+
+} // namespace testing_support
