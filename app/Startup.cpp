@@ -8,10 +8,13 @@
 #include "platform/forms/Application.h"
 #include "preview/PrintPreviewU.h"
 
+#include <QCoreApplication>
+
 void InitializeApplication() {
     forms::Application::Initialize();
     forms::Application::SetTitle(QStringLiteral("Quimbly"));
     forms::Application::SetIcon(QuimblyIcon());
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIMBLY_VERSION));
 }
 
 void CreateForms() {
