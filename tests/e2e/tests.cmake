@@ -1,0 +1,11 @@
+# End to end through a real X server: the built program driven as a person would, with keys.
+# Registered only where a virtual X server and xdotool exist (the setup script installs both).
+find_program(XVFB_RUN xvfb-run)
+find_program(XDOTOOL xdotool)
+if(XVFB_RUN AND XDOTOOL AND TARGET reportdump)
+    add_test(NAME e2e.CalculateQuestionOneUnderX
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     bash ${CMAKE_CURRENT_LIST_DIR}/calculate_under_x.sh
+                     $<TARGET_FILE:quimbly> $<TARGET_FILE:reportdump>)
+    set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT 120 LABELS e2e)
+endif()
