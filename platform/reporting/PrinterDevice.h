@@ -3,6 +3,9 @@
 // every later report run and print.
 
 #include <QPrinter>
+#include <QSizeF>
+
+#include <optional>
 
 class QWidget;
 
@@ -22,6 +25,11 @@ public:
     // The system's standard printer dialog, modal; confirmed settings become current, cancel
     // changes nothing. Returns whether the user confirmed.
     bool SetupDialog(QWidget* parent);
+
+    // Test hooks, so that tests need no installed printer: while set, the paper size in
+    // portrait inches and whether printers are installed are taken from here.
+    void SetPaperSizeOverride(std::optional<QSizeF> portraitInches);
+    void SetHasPrintersOverride(std::optional<bool> hasPrinters);
 
 private:
     PrinterDevice();

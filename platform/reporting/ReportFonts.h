@@ -1,0 +1,28 @@
+#pragma once
+// The one way the report engine makes a font, shared by the writer (which measures) and the
+// page renderer (which draws), so that text cut to fit a tab stop on writing still fits it
+// on every screen and printer.
+//
+// Fonts are made at a fixed high resolution with hinting off: widths and descents then scale
+// linearly with the font size and do not depend on the screen the report was written on.
+
+#include <QFont>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace reporting {
+
+// Dots per inch at which report fonts are measured and laid out.
+inline constexpr double ReferenceDpi = 1200;
+
+inline QFont ReferenceFont(const QString& family, double points, bool bold) {
+    QFont font(family);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * ReferenceDpi / 72.0))));
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace reporting

@@ -1,0 +1,176 @@
+#include "platform/reporting/ReportWriter.h"
+
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportFonts.h"
+
+namespace reporting {
+
+namespace {
+
+// Widths are compared with this much slack, so that text exactly as wide as its stop is not
+// cut for a rounding error in the last bit.
+constexpr double WidthSlack = 1e-9;
+
+void ChopLastCharacter(QString& text) {
+    const qsizetype n = text.size();
+    if (n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate())
+        text.chop(2);
+    else
+        text.chop(1);
+}
+
+} // namespace
+
+ReportWriter::ReportWriter() : metrics_(ReferenceFont(font_.Name, font_.Size, font_.Bold)) {}
+
+void ReportWriter::Execute() {
+    if (writing_)
+        throw ReportError("A report is already being written.");
+
+    const PrinterDevice& device = PrinterDevice::Global();
+    document_ = ReportDocument{};
+    document_.Title = Title;
+    document_.Copies = std::max(Copies, 1);
+    document_.PaperWidth = device.PaperWidthInches();
+    document_.PaperHeight = device.PaperHeightInches();
+    linesPerInch_ = 6;
+    nextTab_ = 0;
+    baseline_ = 0;
+
+    // However the writing ends, the report in memory is closed; only a completed report
+    // reaches the file.
+    struct Close {
+        ReportWriter& writer;
+        ~Close() {
+            writer.writing_ = false;
+            writer.document_ = ReportDocument{};
+        }
+    } close{*this};
+    writing_ = true;
+    if (OnPrint)
+        OnPrint(*this);
+    EnsurePage();
+    WriteReportFile(FileName, document_);
+}
+
+double ReportWriter::PageWidth() const {
+    return writing_ ? document_.PaperWidth : PrinterDevice::Global().PaperWidthInches();
+}
+
+double ReportWriter::PageHeight() const {
+    return writing_ ? document_.PaperHeight : PrinterDevice::Global().PaperHeightInches();
+}
+
+void ReportWriter::SelectFont(const QString& name, double points) {
+    font_ = FontSpec{name, points, false};
+    FontChanged();
+}
+
+void ReportWriter::SetBold(bool bold) {
+    if (font_.Bold == bold)
+        return;
+    font_.Bold = bold;
+    FontChanged();
+}
+
+void ReportWriter::SaveFont(int slot) {
+    if (slot >= 1 && slot <= SlotCount)
+        fontSlots_[static_cast<std::size_t>(slot - 1)] = font_;
+}
+
+void ReportWriter::RestoreFont(int slot) {
+    if (slot < 1 || slot > SlotCount || !fontSlots_[static_cast<std::size_t>(slot - 1)])
+        return;
+    const FontSpec& saved = *fontSlots_[static_cast<std::size_t>(slot - 1)];
+    if (saved.Name == font_.Name && saved.Size == font_.Size && saved.Bold == font_.Bold)
+        return;
+    font_ = saved;
+    FontChanged();
+}
+
+void ReportWriter::FontChanged() {
+    metrics_ = QFontMetricsF(ReferenceFont(font_.Name, font_.Size, font_.Bold));
+}
+
+double ReportWriter::FontDescent() const {
+    return metrics_.descent() / ReferenceDpi;
+}
+
+double ReportWriter::TextWidth(const QString& text) const {
+    return metrics_.horizontalAdvance(text) / ReferenceDpi;
+}
+
+void ReportWriter::ClearTabs() {
+    tabs_.clear();
+    nextTab_ = 0;
+}
+
+void ReportWriter::SetTab(std::optional<double> left, TabAlign align, double width) {
+    const double start = left            ? *left
+                         : tabs_.empty() ? marginLeft_
+                                         : tabs_.back().Left + tabs_.back().Width;
+    tabs_.push_back(TabStop{start, width, align});
+}
+
+void ReportWriter::SaveTabs(int slot) {
+    if (slot >= 1 && slot <= SlotCount)
+        tabSlots_[static_cast<std::size_t>(slot - 1)] = tabs_;
+}
+
+void ReportWriter::RestoreTabs(int slot) {
+    if (slot < 1 || slot > SlotCount || !tabSlots_[static_cast<std::size_t>(slot - 1)])
+        return;
+    tabs_ = *tabSlots_[static_cast<std::size_t>(slot - 1)];
+    nextTab_ = 0;
+}
+
+void ReportWriter::PrintTab(const QString& text) {
+    EnsurePage();
+    if (nextTab_ >= tabs_.size())
+        return;
+    const TabStop& stop = tabs_[nextTab_++];
+    if (text.isEmpty())
+        return;
+    QString shown = text;
+    double width = TextWidth(shown);
+    while (!shown.isEmpty() && width > stop.Width + WidthSlack) {
+        ChopLastCharacter(shown);
+        width = TextWidth(shown);
+    }
+    if (shown.isEmpty())
+        return;
+    const double x = stop.Align == TabAlign::Right ? stop.Left + stop.Width - width : stop.Left;
+    document_.Pages.back().Items.push_back(
+        TextItem{font_.Name, font_.Size, font_.Bold, x, baseline_, std::move(shown)});
+}
+
+void ReportWriter::NewLine() {
+    EnsurePage();
+    baseline_ += LinePitch();
+    nextTab_ = 0;
+}
+
+void ReportWriter::SetLinesPerInch(int count) {
+    if (count > 0)
+        linesPerInch_ = count;
+}
+
+void ReportWriter::NewPage() {
+    if (!writing_)
+        throw ReportError("No report is being written.");
+    document_.Pages.emplace_back();
+    baseline_ = marginTop_ + LinePitch() - FontDescent();
+    nextTab_ = 0;
+}
+
+double ReportWriter::LineBaseline() {
+    EnsurePage();
+    return baseline_;
+}
+
+void ReportWriter::EnsurePage() {
+    if (document_.Pages.empty())
+        NewPage();
+}
+
+} // namespace reporting

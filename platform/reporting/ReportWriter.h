@@ -1,0 +1,142 @@
+#pragma once
+// The report writer: records positioned text, page by page, into a report file.
+//
+// Positions are in inches from the paper's left and top edges. The page is always portrait,
+// printed at 100 percent, on the paper of the global printer device. The writer keeps ten
+// font slots and ten tab-set slots and the line pitch; they carry over from one report to
+// the next.
+//
+// Vertical model: the writer has a current line, given by its baseline. A new page puts the
+// first baseline one line pitch below the top margin, raised by the descent of the current
+// font; every new line moves the baseline down by the pitch in force at that moment.
+
+#include "platform/reporting/ReportFile.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace reporting {
+
+enum class TabAlign { Left, Right };
+
+struct TabStop {
+    double Left = 0;  // inches from the paper's left edge
+    double Width = 0; // inches
+    TabAlign Align = TabAlign::Left;
+};
+
+class ReportWriter {
+public:
+    static constexpr int SlotCount = 10;
+
+    ReportWriter();
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+
+    // Settings of the writer.
+    QString FileName;
+    QString Title = QStringLiteral("ReportPrinter Report");
+    int Copies = 1;
+    // The print event: writes the report; the writer is its sender.
+    std::function<void(ReportWriter& sender)> OnPrint;
+
+    // Starts a report, raises OnPrint and, when it returns, saves the report file (to a
+    // temporary file beside it, renamed over it). When an error ends the writing, the report
+    // is dropped, no file is written or replaced and the error goes on to the caller.
+    void Execute();
+
+    // Margins, in inches.
+    void SetTopMargin(double inches) { marginTop_ = inches; }
+    void SetBottomMargin(double inches) { marginBottom_ = inches; }
+    void SetLeftMargin(double inches) { marginLeft_ = inches; }
+    void SetRightMargin(double inches) { marginRight_ = inches; }
+    double MarginTop() const { return marginTop_; }
+    double MarginBottom() const { return marginBottom_; }
+    double MarginLeft() const { return marginLeft_; }
+    double MarginRight() const { return marginRight_; }
+
+    // The paper, in portrait inches: of the report being written, else of the global
+    // printer device (8.5 x 11 when no printer is installed).
+    double PageWidth() const;
+    double PageHeight() const;
+
+    // The current font becomes `name` at `points`, black, without bold or any other style.
+    void SelectFont(const QString& name, double points);
+    void SetBold(bool bold);
+    // Slots 1 to 10. Restoring an empty slot or a number outside 1 to 10 changes nothing.
+    void SaveFont(int slot);
+    void RestoreFont(int slot);
+    QString FontName() const { return font_.Name; }
+    double FontSize() const { return font_.Size; }
+    bool FontBold() const { return font_.Bold; }
+    // Of the current font as rendered, in inches.
+    double FontDescent() const;
+    double TextWidth(const QString& text) const;
+
+    // Empties the current tab set.
+    void ClearTabs();
+    // Appends a stop; without a position it starts where the previously added stop ends, or
+    // at the left margin when the set is empty.
+    void SetTab(std::optional<double> left, TabAlign align, double width);
+    // Slots 1 to 10; restoring also sends the next print to the first stop. An empty slot or
+    // a number outside 1 to 10 changes nothing.
+    void SaveTabs(int slot);
+    void RestoreTabs(int slot);
+    const std::vector<TabStop>& Tabs() const { return tabs_; }
+
+    // Prints in the next stop of the current line (the first after a new line or a restore
+    // of tabs). Text wider than its stop loses characters from its end until it fits; it is
+    // drawn right-aligned to the stop's right edge or from its left edge. Empty text leaves
+    // the cell blank. A print past the last stop has no cell to go to and draws nothing.
+    void PrintTab(const QString& text);
+    // Moves the current line down by one line pitch and back to the first stop.
+    void NewLine();
+    // The line pitch becomes 1/count inch for later new lines; 0 or less is ignored.
+    void SetLinesPerInch(int count);
+    int LinesPerInch() const { return linesPerInch_; }
+    double LinePitch() const { return 1.0 / linesPerInch_; }
+
+    // Ends the page being written, if any, and begins the next one, its first line at the
+    // top margin.
+    void NewPage();
+    // 1 for the first page; 0 before anything is on a page.
+    int PageNumber() const { return static_cast<int>(document_.Pages.size()); }
+    // The current line's baseline, in inches from the paper's top edge; begins the first page
+    // if none is begun yet.
+    double LineBaseline();
+
+private:
+    struct FontSpec {
+        QString Name = QStringLiteral("Arial");
+        double Size = 10;
+        bool Bold = false;
+    };
+
+    void FontChanged();
+    void EnsurePage();
+
+    double marginTop_ = 0.5;
+    double marginBottom_ = 0.5;
+    double marginLeft_ = 0;
+    double marginRight_ = 0;
+    int linesPerInch_ = 6;
+
+    FontSpec font_;
+    QFontMetricsF metrics_;
+    std::array<std::optional<FontSpec>, SlotCount> fontSlots_;
+    std::vector<TabStop> tabs_;
+    std::array<std::optional<std::vector<TabStop>>, SlotCount> tabSlots_;
+    std::size_t nextTab_ = 0;
+
+    bool writing_ = false;
+    ReportDocument document_;
+    double baseline_ = 0;
+};
+
+} // namespace reporting

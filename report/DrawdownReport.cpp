@@ -1,0 +1,200 @@
+#include "report/DrawdownReport.h"
+
+#include "calc/Extended.h"
+#include "platform/regional/NumberFormats.h"
+
+#include <QString>
+
+#include <cmath>
+#include <utility>
+
+namespace report {
+
+namespace {
+
+using reporting::TabAlign;
+
+// The schedule table is 7 inches wide and centred on the paper.
+constexpr double TableWidth = 7.0;
+
+// Amounts closer to zero than this are taken as exactly zero.
+constexpr double ZeroBand = 0.001;
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString Money(double value) {
+    return Text(regional::FormatCurrency(value));
+}
+
+QString FormattedValue(const TDrawdownCase& drawdownCase, TQuantity quantity) {
+    const double value = QuantityValue(drawdownCase, quantity);
+    switch (quantity) {
+    case TQuantity::A:
+    case TQuantity::W:
+        return Money(value);
+    case TQuantity::R:
+    case TQuantity::I:
+        return Text(regional::FormatPercent(value));
+    case TQuantity::N:
+        return Text(regional::FormatGroupedWhole(value));
+    }
+    return {};
+}
+
+// One line of the parameter block: "A =", the value, an empty cell, and the caption from its
+// third character on (the legend texts begin "= ").
+void ParameterLine(ReportWriter& report, const TDrawdownCase& drawdownCase, TQuantity quantity,
+                   const std::string& caption) {
+    report.PrintTab(QString::fromLatin1(QuantityInfo(quantity).Letter) + QStringLiteral(" ="));
+    report.PrintTab(FormattedValue(drawdownCase, quantity));
+    report.PrintTab(QString());
+    report.PrintTab(Text(caption).mid(2));
+    report.NewLine();
+}
+
+void HeadingLine(ReportWriter& report, const char* stop1, const char* stop2, const char* stop3,
+                 const char* stop4) {
+    for (const char* cell : {stop1, stop2, stop3, stop4})
+        report.PrintTab(QString::fromLatin1(cell));
+    report.NewLine();
+}
+
+} // namespace
+
+void ReportFilerPrint(ReportWriter& sender, ReportShell& shell) {
+    shell.Execute(sender);
+}
+
+void ReportShellReportBefore(ReportWriter& report, ReportShell&, const TDrawdownCase& drawdownCase,
+                             TScheduleRowState& rows) {
+    report.SetTopMargin(0.5);
+    report.SetBottomMargin(0.5);
+    report.SetLeftMargin((report.PageWidth() - TableWidth) / 2.0);
+    const double left = report.MarginLeft();
+
+    report.SelectFont(QStringLiteral("Arial"), 12);
+    report.SaveFont(1);
+    report.SelectFont(QStringLiteral("Courier New"), 12);
+    report.SaveFont(2);
+
+    // Parameter block: label, value, a spacer, caption.
+    report.ClearTabs();
+    report.SetTab(left, TabAlign::Right, 0.5);
+    report.SetTab(std::nullopt, TabAlign::Right, 1.25);
+    report.SetTab(std::nullopt, TabAlign::Right, 0.2);
+    report.SetTab(std::nullopt, TabAlign::Left, 5.0);
+    report.SaveTabs(1);
+
+    // Schedule: year, withdrawal, balance after it, balance at the end of the year.
+    report.ClearTabs();
+    report.SetTab(left, TabAlign::Right, 0.5);
+    report.SetTab(std::nullopt, TabAlign::Right, 2.0);
+    report.SetTab(std::nullopt, TabAlign::Right, 2.25);
+    report.SetTab(std::nullopt, TabAlign::Right, 2.25);
+    report.SaveTabs(2);
+
+    rows.RowLimit = WholeYears(drawdownCase.N);
+    rows.YearWithdrawal = drawdownCase.W;
+    rows.RunningBalance = drawdownCase.A;
+    rows.RowYear = 1;
+}
+
+void ReportShellPageHeader(ReportWriter& report, ReportShell&, const TDrawdownCase& drawdownCase,
+                           TScheduleRowState&) {
+    report.RestoreTabs(1);
+    report.RestoreFont(1);
+    report.SetBold(true);
+    report.SetLinesPerInch(4);
+
+    if (static_cast<std::size_t>(drawdownCase.Question) < QuestionTable.size()) {
+        const TQuestionInfo& question = QuestionInfo(drawdownCase.Question);
+        for (int line = 1; line <= 4; ++line)
+            ParameterLine(report, drawdownCase, question.Given[std::size_t(line - 1)],
+                          drawdownCase.GivenCaptions[line]);
+        report.NewLine();
+        ParameterLine(report, drawdownCase, question.Solved, drawdownCase.SolvedCaption);
+    }
+
+    report.SetLinesPerInch(6);
+    report.RestoreTabs(2);
+    for (int i = 0; i < 3; ++i)
+        report.NewLine();
+    HeadingLine(report, "", "Beginning of Year", "Balance at", "");
+    HeadingLine(report, "", "Inflation Adjusted", "Start of Year", "Balance at");
+    HeadingLine(report, "Year", "Withdrawal", "After Withdrawal", "End of Year");
+    report.NewLine();
+    report.RestoreFont(2);
+}
+
+void ReportShellRowPrint(ReportWriter& report, ReportShell&, bool&,
+                         const TDrawdownCase& drawdownCase, TScheduleRowState& rows) {
+    {
+        TFloatStatusScope fp;
+        rows.BalanceAfterWithdrawal = fp.Store(Extended(rows.RunningBalance) - rows.YearWithdrawal);
+        if (std::fabs(rows.BalanceAfterWithdrawal) < ZeroBand)
+            rows.BalanceAfterWithdrawal = 0;
+        rows.RunningBalance =
+            fp.Store(Extended(rows.BalanceAfterWithdrawal) * drawdownCase.ReturnFactor);
+        if (std::fabs(rows.RunningBalance) < ZeroBand)
+            rows.RunningBalance = 0;
+    }
+
+    report.PrintTab(QString::number(rows.RowYear));
+    report.PrintTab(Money(rows.YearWithdrawal));
+    report.PrintTab(Money(rows.BalanceAfterWithdrawal));
+    report.PrintTab(Money(rows.RunningBalance));
+
+    {
+        // A scope of its own: whatever the text layout left in the status is not ours.
+        TFloatStatusScope fp;
+        rows.YearWithdrawal =
+            fp.Store(Extended(rows.YearWithdrawal) * drawdownCase.InflationFactor);
+    }
+    report.NewLine();
+}
+
+void ReportShellRowAfter(ReportWriter&, ReportShell&, bool& valid, const TDrawdownCase&,
+                         TScheduleRowState& rows) {
+    // Wraps like the 32-bit counter it is rather than overflowing.
+    rows.RowYear = static_cast<std::int32_t>(static_cast<std::uint32_t>(rows.RowYear) + 1u);
+    valid = rows.RowYear <= rows.RowLimit;
+}
+
+void WriteDrawdownReport(ReportWriter& writer, ReportShell& shell,
+                         const TDrawdownCase& drawdownCase, TScheduleRowState& rows) {
+    struct Restore {
+        ReportWriter& writer;
+        ReportShell& shell;
+        decltype(writer.OnPrint) print = std::move(writer.OnPrint);
+        ReportShell::ReportEvent before = std::move(shell.OnReportBefore);
+        ReportShell::ReportEvent header = std::move(shell.OnPageHeader);
+        ReportShell::ReportValidEvent rowPrint = std::move(shell.OnRowPrint);
+        ReportShell::ReportValidEvent rowAfter = std::move(shell.OnRowAfter);
+        ~Restore() {
+            writer.OnPrint = std::move(print);
+            shell.OnReportBefore = std::move(before);
+            shell.OnPageHeader = std::move(header);
+            shell.OnRowPrint = std::move(rowPrint);
+            shell.OnRowAfter = std::move(rowAfter);
+        }
+    } restore{writer, shell};
+
+    writer.OnPrint = [&shell](ReportWriter& sender) { ReportFilerPrint(sender, shell); };
+    shell.OnReportBefore = [&](ReportWriter& r, ReportShell& s) {
+        ReportShellReportBefore(r, s, drawdownCase, rows);
+    };
+    shell.OnPageHeader = [&](ReportWriter& r, ReportShell& s) {
+        ReportShellPageHeader(r, s, drawdownCase, rows);
+    };
+    shell.OnRowPrint = [&](ReportWriter& r, ReportShell& s, bool& valid) {
+        ReportShellRowPrint(r, s, valid, drawdownCase, rows);
+    };
+    shell.OnRowAfter = [&](ReportWriter& r, ReportShell& s, bool& valid) {
+        ReportShellRowAfter(r, s, valid, drawdownCase, rows);
+    };
+    writer.Execute();
+}
+
+} // namespace report

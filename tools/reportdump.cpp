@@ -1,0 +1,148 @@
+// reportdump: shows what a report file holds, for people working on the program and for
+// tests.
+//
+//   reportdump FILE
+//       title, copies, paper size and page count, then one line per text item in drawing
+//       order: PAGE, X (left edge), Y (baseline), FONT, SIZE, STYLE, TEXT, tab-separated,
+//       positions in inches with three decimals. Control characters and backslashes in a
+//       text are written as escapes (\t, \n, \r, \\, \xHH) so that every item stays on one
+//       line.
+//   reportdump --png PAGE OUT.png [--dpi D] FILE
+//       renders page PAGE (from 1) through the page renderer into a PNG image.
+//
+// Exit status 0 on success; 1 with the reader's error on standard error for a bad file; 2
+// for wrong arguments.
+
+#include "platform/reporting/PageRenderer.h"
+#include "platform/reporting/ReportFile.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fputs("usage: reportdump FILE\n"
+               "       reportdump --png PAGE OUT.png [--dpi D] FILE\n",
+               stderr);
+    return 2;
+}
+
+std::string Escaped(const QString& text) {
+    std::string out;
+    for (const char c : text.toStdString()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else
+            out.push_back(c);
+    }
+    return out;
+}
+
+int Dump(const QString& fileName) {
+    const reporting::ReportDocument document = reporting::ReadReportFile(fileName);
+    std::printf("title\t%s\n", Escaped(document.Title).c_str());
+    std::printf("copies\t%d\n", document.Copies);
+    std::printf("paper\t%.3f\t%.3f\n", document.PaperWidth, document.PaperHeight);
+    std::printf("pages\t%zu\n", document.Pages.size());
+    for (std::size_t page = 0; page < document.Pages.size(); ++page) {
+        for (const reporting::TextItem& item : document.Pages[page].Items) {
+            std::printf("%zu\t%.3f\t%.3f\t%s\t%s\t%s\t%s\n", page + 1, item.X, item.Y,
+                        Escaped(item.FontName).c_str(),
+                        QString::number(item.FontSize).toStdString().c_str(),
+                        item.Bold ? "bold" : "regular", Escaped(item.Text).c_str());
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RenderPng(int argc, char** argv) {
+    // --png PAGE OUT.png [--dpi D] FILE
+    if (argc != 5 && argc != 7)
+        return Usage();
+    char* end = nullptr;
+    const long page = std::strtol(argv[2], &end, 10);
+    if (*end || page < 1)
+        return Usage();
+    const char* out = argv[3];
+    double dpi = 96;
+    int fileArg = 4;
+    if (argc == 7) {
+        if (std::strcmp(argv[4], "--dpi") != 0)
+            return Usage();
+        dpi = std::strtod(argv[5], &end);
+        if (*end || !(dpi >= 10 && dpi <= 1200))
+            return Usage();
+        fileArg = 6;
+    }
+
+    // No window is shown: the offscreen platform needs no display.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+
+    const reporting::ReportDocument document =
+        reporting::ReadReportFile(QString::fromLocal8Bit(argv[fileArg]));
+    if (page > static_cast<long>(document.Pages.size())) {
+        std::fprintf(stderr, "reportdump: page %ld is past the last page (%zu)\n", page,
+                     document.Pages.size());
+        return 1;
+    }
+    const double pixels = document.PaperWidth * dpi * document.PaperHeight * dpi;
+    if (pixels > 400e6) {
+        std::fprintf(stderr, "reportdump: the page image would be too large; lower --dpi\n");
+        return 1;
+    }
+    const int width = static_cast<int>(std::lround(document.PaperWidth * dpi));
+    const int height = static_cast<int>(std::lround(document.PaperHeight * dpi));
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        reporting::RenderPage(painter, document, static_cast<int>(page - 1),
+                              QRectF(0, 0, document.PaperWidth * dpi, document.PaperHeight * dpi));
+    }
+    if (!image.save(QString::fromLocal8Bit(out), "PNG")) {
+        std::fprintf(stderr, "reportdump: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc >= 2 && std::strcmp(argv[1], "--png") == 0)
+            return RenderPng(argc, argv);
+        if (argc != 2 || argv[1][0] == '-')
+            return Usage();
+        return Dump(QString::fromLocal8Bit(argv[1]));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+}
