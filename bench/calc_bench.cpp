@@ -1,0 +1,81 @@
+// The engine's worst cases: the year simulation to its cap, the closed forms at the largest
+// year count, and the rate solver at its slowest (n = 924: a full first pass, then a guard
+// trip) and with no root at all (n = 0: two full passes).
+
+#include "calc/RateSolver.h"
+#include "calc/Solvers.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TDrawdownCase MakeCase(double A, double W, double R, double I, double N) {
+    TDrawdownCase c;
+    c.A = A;
+    c.W = W;
+    c.R = R;
+    c.I = I;
+    c.N = N;
+    SetReturnFactor(c);
+    SetInflationFactor(c);
+    return c;
+}
+
+void BM_SolveYearsToCap(benchmark::State& state) {
+    const TDrawdownCase given = MakeCase(1000, 0, 6, 3, 0);
+    int caps = 0;
+    for (auto _ : state) {
+        TDrawdownCase c = given;
+        SolveYears(c, [&caps] { ++caps; });
+        benchmark::DoNotOptimize(c.N);
+    }
+    if (caps != state.iterations())
+        state.SkipWithError("the cap was not reached");
+}
+BENCHMARK(BM_SolveYearsToCap);
+
+void BM_SolveWithdrawal999(benchmark::State& state) {
+    const TDrawdownCase given = MakeCase(1000000, 0, 6, 3, 999);
+    for (auto _ : state) {
+        TDrawdownCase c = given;
+        SolveWithdrawal(c);
+        benchmark::DoNotOptimize(c.W);
+    }
+}
+BENCHMARK(BM_SolveWithdrawal999);
+
+void BM_SolveStartingAmount999(benchmark::State& state) {
+    const TDrawdownCase given = MakeCase(0, 50000, 6, 3, 999);
+    for (auto _ : state) {
+        TDrawdownCase c = given;
+        SolveStartingAmount(c);
+        benchmark::DoNotOptimize(c.A);
+    }
+}
+BENCHMARK(BM_SolveStartingAmount999);
+
+// No rate makes a balance with no withdrawals run out: the first pass takes all its 100
+// steps, and the second starting point trips the guard at once.
+void BM_SolveRate924(benchmark::State& state) {
+    const TDrawdownCase given = MakeCase(1000000, 0, 0, 3, 924);
+    TRateSolveStats stats;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveRate(given, 924, &stats));
+    if (stats.Steps[0] != 100 || !stats.GuardTripped)
+        state.SkipWithError("not the worst case");
+}
+BENCHMARK(BM_SolveRate924)->Unit(benchmark::kMillisecond);
+
+void BM_SolveRateNoYears(benchmark::State& state) {
+    const TDrawdownCase given = MakeCase(1000, 500, 0, 3, 0);
+    TRateSolveStats stats;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveRate(given, 0, &stats));
+    if (stats.Steps[0] + stats.Steps[1] != 200)
+        state.SkipWithError("not two full passes");
+}
+BENCHMARK(BM_SolveRateNoYears);
+
+} // namespace
+
+BENCHMARK_MAIN();
