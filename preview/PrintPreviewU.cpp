@@ -1,11 +1,512 @@
 #include "preview/PrintPreviewU.h"
 
+#include "platform/entry/NumericField.h"
+#include "platform/forms/Application.h"
+#include "platform/regional/RegionalSettings.h"
+#include "platform/reporting/FilePreview.h"
+#include "platform/reporting/FilePrinter.h"
+#include "preview/PreviewGlyphs.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
 TfrmPrintPreview* frmPrintPreview = nullptr;
+
+namespace {
+
+// The scroll bars' line step, in pixels.
+constexpr int ScrollLineStep = 8;
+
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, int left, const QString& hint,
+                             PreviewGlyph glyph) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(left, 8, 25, 25);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(hint);
+    button->setIcon(MakePreviewGlyph(glyph));
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, const QString& family,
+                  const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font(family);
+    font.setPixelSize(13);
+    font.setBold(true);
+    label->setFont(font);
+    label->move(left, 13);
+    label->adjustSize();
+    return label;
+}
+
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    // The window's shortcuts act whichever of its controls has the focus.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+QAction* MakeSeparator(QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+}
+
+// Leading blanks are skipped; the number must run to the very end of the text.
+std::string SkipLeadingBlanks(const QString& text) {
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == QLatin1Char(' '))
+        ++first;
+    return text.mid(first).toStdString();
+}
+
+// A decimal real number as typed in the zoom field, into single precision. The decimal point
+// may be a full stop or the user's regional decimal separator, which is how the field shows
+// it. Nothing when the text is not such a number or lies beyond single precision.
+std::optional<float> ParseZoomText(const QString& text) {
+    QString normal = text;
+    const QString separator =
+        QString::fromStdString(regional::RegionalSettings::Current().DecimalSeparator);
+    if (!separator.isEmpty() && separator != QLatin1String(".") &&
+        !normal.contains(QLatin1Char('.')))
+        normal.replace(separator, QLatin1String("."));
+    const std::string s = SkipLeadingBlanks(normal);
+    // sign, digits with at most one point (at least one digit), then an optional exponent
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != s.size())
+        return std::nullopt;
+    // from_chars reads the full stop whatever the process locale; it takes no plus sign.
+    const std::size_t start = s[0] == '+' ? 1 : 0;
+    double value = 0;
+    const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value) ||
+        std::fabs(value) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+// A whole decimal number that fits 32 bits, as typed in the page field.
+std::optional<std::int32_t> ParsePageText(const QString& text) {
+    const std::string s = SkipLeadingBlanks(text);
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    if (i == s.size())
+        return std::nullopt;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return std::nullopt;
+    std::int32_t value = 0;
+    const std::size_t start = s[0] == '+' ? 1 : 0;
+    const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+// The zoom with two decimals, right-aligned in at least four characters, at most ten kept,
+// with the decimal point as the field shows it.
+QString FormatZoomText(double zoom) {
+    QString text = QString::asprintf("%4.2f", zoom).left(10);
+    const QString separator =
+        QString::fromStdString(regional::RegionalSettings::Current().DecimalSeparator);
+    if (!separator.isEmpty())
+        text.replace(QLatin1Char('.'), separator);
+    return text;
+}
+
+} // namespace
 
 TfrmPrintPreview::TfrmPrintPreview() {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral("Print Preview"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->setMenuBar(MainMenu1);
+    mmFile = MainMenu1->addMenu(QStringLiteral("&File"));
+    mmFile->setObjectName(QStringLiteral("mmFile"));
+    mmPrint = MakeItem(mmFile, "mmPrint", QStringLiteral("&Print"));
+    N4 = MakeSeparator(mmFile, "N4");
+    mmClose = MakeItem(mmFile, "mmClose", QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape));
+    mmView = MainMenu1->addMenu(QStringLiteral("&View"));
+    mmView->setObjectName(QStringLiteral("mmView"));
+    mmZoomIn = MakeItem(mmView, "mmZoomIn", QStringLiteral("Zoom In"),
+                        QKeySequence(Qt::CTRL | Qt::Key_I));
+    mmZoomOut = MakeItem(mmView, "mmZoomOut", QStringLiteral("Zoom Out"),
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    N1 = MakeSeparator(mmView, "N1");
+    mmZoomPageWidth = MakeItem(mmView, "mmZoomPageWidth", QStringLiteral("Zoom Page W&idth"));
+    mmZoomWholePage = MakeItem(mmView, "mmZoomWholePage", QStringLiteral("Zoom Wh&ole Page"));
+    N2 = MakeSeparator(mmView, "N2");
+    mmPrevPage = MakeItem(mmView, "mmPrevPage", QStringLiteral("Previous Page"),
+                          QKeySequence(Qt::Key_PageUp));
+    mmNextPage = MakeItem(mmView, "mmNextPage", QStringLiteral("Next Page"),
+                          QKeySequence(Qt::Key_PageDown));
+    N3 = MakeSeparator(mmView, "N3");
+    mmRuler = MakeItem(mmView, "mmRuler", QStringLiteral("&Ruler"));
+    mmRuler->setCheckable(true);
+    mmRuler->setChecked(false);
+
+    panelTop = new QFrame(this);
+    panelTop->setObjectName(QStringLiteral("panelTop"));
+    panelTop->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panelTop->setLineWidth(1);
+    panelTop->setFixedHeight(41);
+    layout->addWidget(panelTop);
+
+    sbtnPrint = MakeSpeedButton(panelTop, "sbtnPrint", 8, QStringLiteral("Print"),
+                                PreviewGlyph::Print);
+    sbtnZoomIn = MakeSpeedButton(panelTop, "sbtnZoomIn", 40, QStringLiteral("Zoom In"),
+                                 PreviewGlyph::ZoomIn);
+    sbtnZoomOut = MakeSpeedButton(panelTop, "sbtnZoomOut", 64, QStringLiteral("Zoom Out"),
+                                  PreviewGlyph::ZoomOut);
+    sbtnZoomPageWidth = MakeSpeedButton(panelTop, "sbtnZoomPageWidth", 96,
+                                        QStringLiteral("Zoom Page Width"),
+                                        PreviewGlyph::ZoomPageWidth);
+    sbtnZoomWholePage = MakeSpeedButton(panelTop, "sbtnZoomWholePage", 120,
+                                        QStringLiteral("Zoom Whole Page"),
+                                        PreviewGlyph::ZoomWholePage);
+    sbtnFirstPage = MakeSpeedButton(panelTop, "sbtnFirstPage", 152, QStringLiteral("First Page"),
+                                    PreviewGlyph::FirstPage);
+    sbtnPrevPage = MakeSpeedButton(panelTop, "sbtnPrevPage", 177, QStringLiteral("Prior Page"),
+                                   PreviewGlyph::PrevPage);
+    sbtnNextPage = MakeSpeedButton(panelTop, "sbtnNextPage", 202, QStringLiteral("Next Page"),
+                                   PreviewGlyph::NextPage);
+    sbtnLastPage = MakeSpeedButton(panelTop, "sbtnLastPage", 227, QStringLiteral("Last Page"),
+                                   PreviewGlyph::LastPage);
+
+    lblZoomPercent = MakeLabel(panelTop, "lblZoomPercent", 268, QStringLiteral("MS Sans Serif"),
+                               QStringLiteral("Zoom %"));
+    OvcNumericFieldZoomFactor = new entry::NumericField(panelTop);
+    OvcNumericFieldZoomFactor->setObjectName(QStringLiteral("OvcNumericFieldZoomFactor"));
+    OvcNumericFieldZoomFactor->setGeometry(328, 10, 50, 21);
+    OvcNumericFieldZoomFactor->setDataType(entry::NumericType::Single);
+    OvcNumericFieldZoomFactor->setPictureMask(QStringLiteral("###.##"));
+    OvcNumericFieldZoomFactor->setRange(1, 200);
+    OvcNumericFieldZoomFactor->setCaretToEnd(true);
+
+    lblPageNumber = MakeLabel(panelTop, "lblPageNumber", 400, QStringLiteral("Arial"),
+                              QStringLiteral("Page #"));
+    OvcNumericFieldPageNumber = new entry::NumericField(panelTop);
+    OvcNumericFieldPageNumber->setObjectName(QStringLiteral("OvcNumericFieldPageNumber"));
+    OvcNumericFieldPageNumber->setGeometry(448, 10, 34, 21);
+    OvcNumericFieldPageNumber->setDataType(entry::NumericType::LongInt);
+    OvcNumericFieldPageNumber->setPictureMask(QStringLiteral("999"));
+    OvcNumericFieldPageNumber->setRange(std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max());
+    setTabOrder(OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber);
+
+    lblPageCount = MakeLabel(panelTop, "lblPageCount", 488, QStringLiteral("Arial"),
+                             QStringLiteral("of 999"));
+
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
+    ScrollBox->horizontalScrollBar()->setTracking(true);
+    ScrollBox->verticalScrollBar()->setTracking(true);
+    ScrollBox->horizontalScrollBar()->setSingleStep(ScrollLineStep);
+    ScrollBox->verticalScrollBar()->setSingleStep(ScrollLineStep);
+    layout->addWidget(ScrollBox, 1);
+
+    FilePreview = new reporting::FilePreview(this);
+    FilePreview->setObjectName(QStringLiteral("FilePreview"));
+    FilePreview->SetScrollBox(ScrollBox);
+    FilePreview->MarginPercent = 1;
+    FilePreview->ShadowDepth = 5;
+    FilePreview->SetZoomFactor(100);
+    FilePreview->OnZoomChange = forms::Guarded([this] { FilePreviewZoomChange(); });
+    FilePreview->OnPageChange = forms::Guarded([this] { FilePreviewPageChange(); });
+    FilePrinter = new reporting::FilePrinter;
+
+    const auto connectClick = [this](QToolButton* button, QAction* item, void (TfrmPrintPreview::*handler)()) {
+        const auto run = forms::Guarded([this, handler] { (this->*handler)(); });
+        if (button)
+            connect(button, &QToolButton::clicked, this, run);
+        if (item)
+            connect(item, &QAction::triggered, this, run);
+    };
+    connectClick(sbtnPrint, mmPrint, &TfrmPrintPreview::sbtnPrintClick);
+    connectClick(sbtnZoomIn, mmZoomIn, &TfrmPrintPreview::sbtnZoomInClick);
+    connectClick(sbtnZoomOut, mmZoomOut, &TfrmPrintPreview::sbtnZoomOutClick);
+    connectClick(sbtnZoomPageWidth, mmZoomPageWidth, &TfrmPrintPreview::sbtnZoomPageWidthClick);
+    connectClick(sbtnZoomWholePage, mmZoomWholePage, &TfrmPrintPreview::sbtnZoomWholePageClick);
+    connectClick(sbtnFirstPage, nullptr, &TfrmPrintPreview::sbtnFirstPageClick);
+    connectClick(sbtnPrevPage, mmPrevPage, &TfrmPrintPreview::sbtnPrevPageClick);
+    connectClick(sbtnNextPage, mmNextPage, &TfrmPrintPreview::sbtnNextPageClick);
+    connectClick(sbtnLastPage, nullptr, &TfrmPrintPreview::sbtnLastPageClick);
+    connectClick(nullptr, mmRuler, &TfrmPrintPreview::mmRulerClick);
+    connectClick(nullptr, mmClose, &TfrmPrintPreview::mmCloseClick);
+
+    // The fields run their handlers behind the application's error barrier themselves.
+    OvcNumericFieldZoomFactor->OnExit = [this] { OvcNumericFieldZoomFactorExit(); };
+    OvcNumericFieldZoomFactor->OnKeyPress = [this](QChar& key) {
+        OvcNumericFieldZoomFactorKeyPress(key);
+    };
+    OvcNumericFieldPageNumber->OnExit = [this] { OvcNumericFieldPageNumberExit(); };
+    OvcNumericFieldPageNumber->OnKeyPress = [this](QChar& key) {
+        OvcNumericFieldPageNumberKeyPress(key);
+    };
+    for (entry::NumericField* field : {OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber}) {
+        field->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+        field->installEventFilter(this);
+    }
+
     FormCreate();
 }
 
+TfrmPrintPreview::~TfrmPrintPreview() {
+    FilePreview->Finish();
+    delete FilePrinter;
+}
+
 void TfrmPrintPreview::FormCreate() { resize(640, 480); }
+
+// ---------------------------------------------------------------------------------------
+// Showing and closing
+
+void TfrmPrintPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    forms::Guard([this] { FormShow(); });
+}
+
+void TfrmPrintPreview::FormShow() {
+    // Until the report file has been read, the window shows no page and offers no command;
+    // so it stays when the file cannot be read.
+    EnableCommands(false);
+    OvcNumericFieldPageNumber->setValue(0);
+    lblPageCount->setText(QStringLiteral("of 0"));
+    lblPageCount->adjustSize();
+
+    FilePreview->Start();
+    EnableCommands(true);
+    FilePreview->SetZoomFactor(FilePreview->PageWidthFactor());
+    lblPageCount->setText(QStringLiteral("of ") + QString::number(FilePreview->PageCount()));
+    lblPageCount->adjustSize();
+}
+
+void TfrmPrintPreview::done(int result) {
+    forms::Guard([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TfrmPrintPreview::FormClose() {
+    if (FilePreview->Active())
+        FilePreview->Finish();
+    FilePreview->ReleasePageImage();
+}
+
+void TfrmPrintPreview::mmCloseClick() { close(); }
+
+void TfrmPrintPreview::EnableCommands(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             sbtnPrint, sbtnZoomIn, sbtnZoomOut, sbtnZoomPageWidth, sbtnZoomWholePage,
+             sbtnFirstPage, sbtnPrevPage, sbtnNextPage, sbtnLastPage, OvcNumericFieldZoomFactor,
+             OvcNumericFieldPageNumber})
+        w->setEnabled(on);
+    for (QAction* a : {mmPrint, mmZoomIn, mmZoomOut, mmZoomPageWidth, mmZoomWholePage,
+                       mmPrevPage, mmNextPage, mmRuler})
+        a->setEnabled(on);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void TfrmPrintPreview::sbtnPrintClick() { FilePrinter->Print(); }
+
+void TfrmPrintPreview::sbtnZoomInClick() { FilePreview->ZoomIn(); }
+
+void TfrmPrintPreview::sbtnZoomOutClick() { FilePreview->ZoomOut(); }
+
+void TfrmPrintPreview::sbtnZoomPageWidthClick() {
+    FilePreview->SetZoomFactor(FilePreview->PageWidthFactor());
+}
+
+void TfrmPrintPreview::sbtnZoomWholePageClick() {
+    FilePreview->SetZoomFactor(FilePreview->WholePageFactor());
+}
+
+void TfrmPrintPreview::sbtnFirstPageClick() { FilePreview->ShowPage(1); }
+
+void TfrmPrintPreview::sbtnPrevPageClick() { FilePreview->PrevPage(); }
+
+void TfrmPrintPreview::sbtnNextPageClick() { FilePreview->NextPage(); }
+
+void TfrmPrintPreview::sbtnLastPageClick() { FilePreview->ShowPage(FilePreview->PageCount()); }
+
+void TfrmPrintPreview::mmRulerClick() {
+    // The menu item has already toggled its own check mark.
+    FilePreview->SetRulerType(mmRuler->isChecked() ? reporting::rtBothIn : reporting::rtNone);
+    FilePreview->Redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Zoom and page fields
+
+void TfrmPrintPreview::FilePreviewZoomChange() {
+    OvcNumericFieldZoomFactor->setValueFromText(FormatZoomText(FilePreview->ZoomFactor()));
+    FilePreview->Redraw();
+}
+
+void TfrmPrintPreview::FilePreviewPageChange() {
+    OvcNumericFieldPageNumber->setValueFromText(QString::number(FilePreview->CurrentPage()));
+}
+
+void TfrmPrintPreview::OvcNumericFieldZoomFactorExit() {
+    const std::optional<float> typed = ParseZoomText(OvcNumericFieldZoomFactor->text());
+    if (!typed)
+        return;
+    const float zoom = std::fabs(*typed);
+    if (static_cast<double>(zoom) == FilePreview->ZoomFactor())
+        return;
+    FilePreview->SetZoomFactor(zoom);
+}
+
+void TfrmPrintPreview::OvcNumericFieldZoomFactorKeyPress(QChar& key) {
+    if (key == QChar(13))
+        OvcNumericFieldZoomFactorExit();
+}
+
+void TfrmPrintPreview::OvcNumericFieldPageNumberExit() {
+    const std::optional<std::int32_t> typed = ParsePageText(OvcNumericFieldPageNumber->text());
+    if (!typed || *typed == FilePreview->CurrentPage())
+        return;
+    FilePreview->ShowPage(*typed);
+}
+
+void TfrmPrintPreview::OvcNumericFieldPageNumberKeyPress(QChar& key) {
+    if (key == QChar(13))
+        OvcNumericFieldPageNumberExit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event) {
+    // An entry field claims keys such as Esc for itself; the window's menu shortcuts come
+    // first, so the field is not asked about those.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* item : {mmClose, mmZoomIn, mmZoomOut, mmPrevPage, mmNextPage}) {
+            if (item->isEnabled() && item->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmPrintPreview::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    forms::Guard([&] { FormKeyDown(key, event->modifiers()); });
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmPrintPreview::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    // Arrow and paging keys of the numeric keypad count as the same keys.
+    const Qt::KeyboardModifiers modifiers = shift & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
+        return;
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    QScrollBar* v = ScrollBox->verticalScrollBar();
+    QScrollBar* h = ScrollBox->horizontalScrollBar();
+    // A scroll bar's range is the extent of the page image along it.
+    const QWidget* image = ScrollBox->widget();
+    const int vRange = image ? image->height() : 0;
+    const int hRange = image ? image->width() : 0;
+    const auto below = [](int position, int range) {
+        return position >= range ? range - 1 : position;
+    };
+
+    switch (key) {
+    case Qt::Key_PageUp:
+        v->setValue(std::max(0, v->value() - ScrollBox->height()));
+        break;
+    case Qt::Key_PageDown:
+        v->setValue(below(v->value() + ScrollBox->height(), vRange));
+        break;
+    case Qt::Key_End:
+        v->setValue(vRange - 1);
+        break;
+    case Qt::Key_Home:
+        v->setValue(0);
+        break;
+    case Qt::Key_Left:
+        h->setValue(std::max(0, h->value() - (ctrl ? ScrollBox->width() : h->singleStep())));
+        break;
+    case Qt::Key_Up:
+        v->setValue(std::max(0, v->value() - v->singleStep()));
+        break;
+    case Qt::Key_Right:
+        h->setValue(below(h->value() + (ctrl ? ScrollBox->width() : h->singleStep()), hRange));
+        break;
+    case Qt::Key_Down:
+        v->setValue(below(v->value() + v->singleStep(), vRange));
+        break;
+    default:
+        return;
+    }
+    key = 0;
+}

@@ -1,0 +1,167 @@
+#!/bin/sh
+# A private CUPS daemon for the printing tests: socket-only, with its configuration, spool,
+# logs and saved jobs under one folder, and one queue whose backend saves every job it gets
+# as a file. Nothing outside that folder is touched.
+#
+#   cups-fixture.sh start ROOT SOCKET [QUEUE]   start it (QUEUE omitted: a daemon with no queue)
+#   cups-fixture.sh stop ROOT                   stop it, by the pid that start recorded
+set -eu
+
+usage() {
+    echo "usage: $0 start ROOT SOCKET [QUEUE] | stop ROOT" >&2
+    exit 2
+}
+
+stop_daemon() {
+    root=$1
+    [ -f "$root/cupsd.pid" ] || return 0
+    pid=$(cat "$root/cupsd.pid")
+    rm -f "$root/cupsd.pid"
+    kill "$pid" 2>/dev/null || return 0
+    i=0
+    while kill -0 "$pid" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -ge 100 ]; then
+            kill -9 "$pid" 2>/dev/null || true
+            break
+        fi
+        sleep 0.1
+    done
+}
+
+fail() {
+    echo "cups-fixture: $*" >&2
+    if [ -f "$root/log/error_log" ]; then
+        echo "--- last lines of $root/log/error_log:" >&2
+        tail -n 40 "$root/log/error_log" >&2
+    fi
+    stop_daemon "$root"
+    exit 1
+}
+
+[ $# -ge 2 ] || usage
+action=$1
+root=$2
+
+case "$action" in
+stop)
+    stop_daemon "$root"
+    exit 0
+    ;;
+start) ;;
+*) usage ;;
+esac
+
+[ $# -ge 3 ] || usage
+socket=$3
+queue=${4:-}
+
+command -v cupsd >/dev/null 2>&1 || PATH=$PATH:/usr/sbin:/sbin
+command -v cupsd >/dev/null 2>&1 || fail "cupsd not found (Debian package cups-daemon)"
+command -v lpadmin >/dev/null 2>&1 || fail "lpadmin not found (Debian package cups-client)"
+execdir=/usr/lib/cups/daemon
+[ -x "$execdir/cups-exec" ] || fail "$execdir/cups-exec not found (Debian package cups-daemon)"
+
+# A daemon left running by an interrupted earlier run goes first.
+stop_daemon "$root"
+rm -rf "$root"
+mkdir -p "$root/conf" "$root/spool/tmp" "$root/log" "$root/cache" "$root/state" \
+    "$root/bin/backend" "$root/bin/filter" "$root/bin/daemon" "$root/jobs"
+# Run as root, the daemon refuses programs in folders that others may write to.
+chmod 755 "$root" "$root/bin" "$root/bin/backend" "$root/bin/filter" "$root/bin/daemon"
+chmod 777 "$root/jobs"
+rm -f "$socket"
+mkdir -p "$(dirname "$socket")"
+
+ln -s "$execdir/cups-exec" "$root/bin/daemon/cups-exec"
+
+# The backend: "quimblysave:FOLDER" saves each job's document as FOLDER/job-N.pdf, with its
+# title and copies beside it. The document is renamed into place last, so a reader that sees
+# it sees it whole.
+cat >"$root/bin/backend/quimblysave" <<'BACKEND'
+#!/bin/sh
+if [ $# -eq 0 ]; then
+    echo 'direct quimblysave "Unknown" "Quimbly test queue"'
+    exit 0
+fi
+folder=${DEVICE_URI#quimblysave:}
+out="$folder/job-$1"
+if [ $# -ge 6 ]; then
+    cat "$6" >"$out.part" || exit 1
+else
+    cat >"$out.part" || exit 1
+fi
+printf '%s\n' "$3" >"$out.title"
+printf '%s\n' "$4" >"$out.copies"
+chmod 644 "$out.part" "$out.title" "$out.copies"
+mv "$out.part" "$out.pdf"
+exit 0
+BACKEND
+# Mode 0700 makes a root daemon run the backend as root instead of as user lp, which could
+# not write into a folder of the build tree.
+chmod 700 "$root/bin/backend/quimblysave"
+
+if [ "$(id -u)" -eq 0 ]; then
+    systemgroup=root
+else
+    systemgroup=$(id -gn)
+fi
+
+cat >"$root/conf/cups-files.conf" <<CONF
+SystemGroup $systemgroup
+ServerRoot $root/conf
+RequestRoot $root/spool
+TempDir $root/spool/tmp
+CacheDir $root/cache
+StateDir $root/state
+ServerBin $root/bin
+DataDir /usr/share/cups
+ErrorLog $root/log/error_log
+AccessLog $root/log/access_log
+PageLog $root/log/page_log
+Printcap $root/state/printcap
+FileDevice No
+CONF
+
+cat >"$root/conf/cupsd.conf" <<CONF
+LogLevel debug
+Listen $socket
+Browsing No
+BrowseLocalProtocols none
+DefaultAuthType None
+WebInterface No
+PreserveJobFiles No
+PreserveJobHistory Yes
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+CONF
+
+cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" \
+    </dev/null >"$root/log/cupsd.out" 2>&1 &
+echo $! >"$root/cupsd.pid"
+
+export CUPS_SERVER="$socket"
+i=0
+until lpstat -r >/dev/null 2>&1; do
+    i=$((i + 1))
+    kill -0 "$(cat "$root/cupsd.pid")" 2>/dev/null || fail "cupsd exited at start: $(cat "$root/log/cupsd.out")"
+    [ $i -lt 100 ] || fail "cupsd did not answer on $socket within 10 seconds"
+    sleep 0.1
+done
+
+if [ -n "$queue" ]; then
+    # A raw queue: the document goes to the backend as the client sent it (Qt sends PDF).
+    lpadmin -p "$queue" -E -v "quimblysave:$root/jobs" -m raw >"$root/log/lpadmin.out" 2>&1 ||
+        fail "lpadmin could not create queue $queue: $(cat "$root/log/lpadmin.out")"
+    lpadmin -d "$queue" || fail "lpadmin could not make $queue the default"
+    lpstat -p "$queue" >/dev/null 2>&1 || fail "queue $queue missing after lpadmin"
+fi
+echo "cupsd running, pid $(cat "$root/cupsd.pid"), socket $socket${queue:+, queue $queue}"
