@@ -47,6 +47,10 @@ public:
 
     void setController(EntryController* controller);
 
+    // Whether the field shows its error colours (red background, black text): its value was
+    // out of range when the focus last left it, and has not been put right since.
+    bool isInError() const;
+
     // The form's handlers, each run behind the application's error barrier.
     // Key-press: a typed character before the field takes it; set it to QChar() to swallow it.
     std::function<void(QChar& key)> OnKeyPress;
@@ -54,6 +58,13 @@ public:
     std::function<void(int& key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
     // Exit: the keyboard focus left the field.
     std::function<void()> OnExit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     struct Impl;

@@ -22,6 +22,11 @@ std::vector<QWidget*>& formStore() {
     return forms;
 }
 
+std::function<void()>& beepHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 QWidget* boxParent() {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
@@ -111,6 +116,15 @@ void Application::ShowException(const std::exception& error) {
 
 void Application::ShowMessage(const QString& text) { showBox(QMessageBox::NoIcon, text); }
 
-void Application::Beep() { QApplication::beep(); }
+void Application::Beep() {
+    if (const auto& handler = beepHandler())
+        handler();
+    else
+        QApplication::beep();
+}
+
+void Application::SetBeepHandler(std::function<void()> handler) {
+    beepHandler() = std::move(handler);
+}
 
 } // namespace forms

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     static void ShowMessage(const QString& text);
     // The system's default alert sound.
     static void Beep();
+    // While a handler is set, Beep runs it instead of sounding (tests count alerts with it).
+    static void SetBeepHandler(std::function<void()> handler);
 
 private:
     static void Register(QWidget* form);

@@ -3,9 +3,24 @@
 // negative pattern, decimal and thousands separators. Read once from the process locale;
 // tests inject their own.
 
+#include <climits>
 #include <string>
+#include <string_view>
 
 namespace regional {
+
+// The POSIX fields of a locale that the settings are made from (see localeconv()), with the
+// strings already in UTF-8. A placement field holds CHAR_MAX when the locale leaves it open.
+struct LocaleConventions {
+    std::string CurrencySymbol;              // LC_MONETARY currency_symbol
+    int CurrencyPrecedesPositive = CHAR_MAX; // p_cs_precedes
+    int SeparatedBySpacePositive = CHAR_MAX; // p_sep_by_space
+    int CurrencyPrecedesNegative = CHAR_MAX; // n_cs_precedes
+    int SeparatedBySpaceNegative = CHAR_MAX; // n_sep_by_space
+    int NegativeSignPosition = CHAR_MAX;     // n_sign_posn
+    std::string DecimalPoint;                // LC_NUMERIC decimal_point
+    std::string ThousandsSep;                // LC_NUMERIC thousands_sep
+};
 
 struct RegionalSettings {
     // UTF-8 text; a separator may be empty (no thousands grouping) or several bytes long.
@@ -26,6 +41,15 @@ struct RegionalSettings {
     static RegionalSettings UnitedStates();
     // Read from the process locale (LC_MONETARY, LC_NUMERIC) as set by setlocale(LC_ALL, "").
     static RegionalSettings FromLocale();
+    // The same from the locale's fields: the POSIX placement of symbol, sign and blank is
+    // mapped onto the nearest of the patterns above. No currency symbol gives UnitedStates().
+    static RegionalSettings FromConventions(const LocaleConventions& conventions);
+
+    // A pattern written out: 'S' the currency symbol, 'V' the amount, '-' the sign, and the
+    // blanks and parentheses where they stand ("-V S" for 8). A number outside the patterns
+    // counts as 0 (positive) or 1 (negative).
+    static std::string_view PositiveLayout(int format);
+    static std::string_view NegativeLayout(int format);
 
     // The settings in force: read from the locale on first use unless set before.
     static const RegionalSettings& Current();

@@ -1,0 +1,480 @@
+#include "platform/entry/NumericField.h"
+
+#include "platform/entry/EntryController.h"
+#include "platform/entry/PictureMask.h"
+#include "platform/forms/Application.h"
+#include "platform/regional/RegionalSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace entry {
+namespace {
+
+// The caret in overwrite mode is a block one character wide; QLineEdit takes the width of
+// its caret from the style.
+class BlockCaretStyle : public QProxyStyle {
+public:
+    BlockCaretStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth && widget)
+            return std::max(1, widget->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Positions in the display count code points; QLineEdit counts UTF-16 units.
+int toUtf16(const std::u32string& text, int position) {
+    int units = 0;
+    for (int i = 0; i < position && i < static_cast<int>(text.size()); ++i)
+        units += text[static_cast<std::size_t>(i)] > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+int toCodePoints(const std::u32string& text, int units) {
+    int i = 0;
+    for (int seen = 0; i < static_cast<int>(text.size()) && seen < units; ++i)
+        seen += text[static_cast<std::size_t>(i)] > 0xFFFF ? 2 : 1;
+    return i;
+}
+
+constexpr Qt::KeyboardModifiers heldModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// The character a key types, as the key-press handler sees it: Enter is 13, Esc 27 and
+// Backspace 8. Keys held with Ctrl, Alt or Meta type nothing.
+QChar typedCharacter(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.front().isPrint())
+        return text.front();
+    return {};
+}
+
+} // namespace
+
+struct NumericField::Impl {
+    explicit Impl(NumericField* field)
+        : q(field), editor(PictureMask("###,###,###.##"), regional::RegionalSettings::Current()) {}
+
+    NumericField* q;
+    MaskEditor editor;
+    NumericType type = NumericType::Double;
+    double low = -DBL_MAX;
+    double high = DBL_MAX;
+    bool caretToEnd = false;
+    QPointer<EntryController> controller;
+    bool inError = false;
+    QPalette normalPalette;
+
+    // The value in the field's type: single precision, or a whole 32-bit number.
+    double toType(double value) const {
+        if (!std::isfinite(value))
+            return 0.0;
+        switch (type) {
+        case NumericType::Single:
+            return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
+        case NumericType::LongInt:
+            return std::clamp(std::nearbyint(value), double(INT32_MIN), double(INT32_MAX));
+        case NumericType::Double:
+            break;
+        }
+        return value;
+    }
+
+    bool fitsType(const MaskEditor& edited) const {
+        const double value = edited.Value();
+        switch (type) {
+        case NumericType::Single:
+            return std::abs(value) <= FLT_MAX;
+        case NumericType::LongInt:
+            return value >= INT32_MIN && value <= INT32_MAX;
+        case NumericType::Double:
+            break;
+        }
+        return std::isfinite(value);
+    }
+
+    // Regional settings injected after the field was made take effect at the next value.
+    void followRegionalSettings() {
+        const auto& current = regional::RegionalSettings::Current();
+        if (editor.Settings() == current)
+            return;
+        const double value = editor.Value();
+        editor = MaskEditor(editor.Mask(), current);
+        editor.SetValue(value);
+    }
+
+    void show() {
+        q->setText(QString::fromStdU32String(editor.Display()));
+        q->setCursorPosition(toUtf16(editor.Display(), editor.Caret()));
+    }
+
+    void placeCaretOnEntry() {
+        if (caretToEnd) {
+            q->deselect();
+            q->end(false);
+        } else if (!controller || controller->autoSelect()) {
+            q->selectAll();
+        }
+    }
+
+    void setValue(double value) {
+        followRegionalSettings();
+        editor.SetValue(toType(value));
+        show();
+        if (q->hasFocus())
+            placeCaretOnEntry();
+        if (inError && inRange())
+            setError(false);
+    }
+
+    std::pair<int, int> selection() const {
+        const std::u32string& text = editor.Display();
+        if (!q->hasSelectedText()) {
+            const int caret = toCodePoints(text, q->cursorPosition());
+            return {caret, caret};
+        }
+        const int start = q->selectionStart();
+        return {toCodePoints(text, start), toCodePoints(text, start + q->selectedText().size())};
+    }
+
+    template <class Op> void edit(Op&& op) {
+        const auto [start, end] = selection();
+        MaskEditor edited = editor;
+        const EditResult result = op(edited, start, end);
+        if (result == EditResult::Rejected ||
+            (result == EditResult::Changed && !fitsType(edited))) {
+            rejectKey();
+            return;
+        }
+        if (result == EditResult::Unchanged)
+            return;
+        editor = std::move(edited);
+        show();
+        if (inError && inRange())
+            setError(false);
+    }
+
+    void paste(QClipboard::Mode mode) {
+        const std::u32string text = QApplication::clipboard()->text(mode).toStdU32String();
+        edit([&](MaskEditor& e, int start, int end) { return e.Paste(text, start, end); });
+    }
+
+    void rejectKey() {
+        if (controller)
+            controller->RejectedKey(q);
+        else
+            forms::Application::Beep();
+    }
+
+    bool inRange() const {
+        const double value = q->value();
+        return value >= low && value <= high;
+    }
+
+    QString boundText(double bound) const {
+        if (std::abs(bound) >= 1e15)
+            return QString::number(bound, 'g', 6);
+        MaskEditor shown(editor.Mask(), editor.Settings());
+        shown.SetValue(toType(bound));
+        return QString::fromStdU32String(shown.Display()).trimmed();
+    }
+
+    void setError(bool on) {
+        inError = on;
+        if (!on) {
+            q->setPalette(normalPalette);
+            return;
+        }
+        QPalette error = normalPalette;
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            error.setColor(group, QPalette::Base, Qt::red);
+            error.setColor(group, QPalette::Text, Qt::black);
+        }
+        q->setPalette(error);
+    }
+
+    // The focus left the field: the range is checked, then the exit handler runs.
+    void leave() {
+        if (editor.IsNegative() && editor.Value() == 0.0) {
+            editor.DropSignOfZero();
+            show();
+        }
+        if (!inRange()) {
+            setError(true);
+            const QString message =
+                QStringLiteral("Enter a value from %1 to %2").arg(boundText(low), boundText(high));
+            // Reported once the focus has settled, not from inside the focus change.
+            QMetaObject::invokeMethod(
+                q,
+                [field = QPointer<NumericField>(q), message] {
+                    if (!field)
+                        return;
+                    forms::Guard([&] {
+                        if (field->d->controller)
+                            field->d->controller->ReportError(field, message);
+                        else
+                            forms::Application::ShowErrorMessage(message);
+                    });
+                },
+                Qt::QueuedConnection);
+        } else if (inError) {
+            setError(false);
+        }
+        if (q->OnExit)
+            forms::Guard([&] { q->OnExit(); });
+    }
+};
+
+NumericField::NumericField(QWidget* parent) : QLineEdit(parent), d(new Impl(this)) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(9);
+    font.setBold(true);
+    setFont(font);
+    setCursor(Qt::IBeamCursor);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Every change goes through the mask: no drops, no input-method composition.
+    setAcceptDrops(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    QPalette normal = palette();
+    normal.setColor(QPalette::Disabled, QPalette::Base, normal.color(QPalette::Window));
+    normal.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    d->normalPalette = normal;
+    setPalette(normal);
+
+    auto* style = new BlockCaretStyle;
+    style->setParent(this);
+    setStyle(style);
+
+    // A change that bypassed the mask (none is known) is undone at once.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { d->show(); }, Qt::QueuedConnection);
+    });
+    d->show();
+}
+
+NumericField::~NumericField() {
+    delete d;
+}
+
+void NumericField::setPictureMask(const QString& mask) {
+    PictureMask parsed(mask.toStdString());
+    const double current = value();
+    d->editor = MaskEditor(std::move(parsed), regional::RegionalSettings::Current());
+    d->setValue(current);
+}
+
+QString NumericField::pictureMask() const {
+    return QString::fromStdString(d->editor.Mask().Text());
+}
+
+void NumericField::setDataType(NumericType type) {
+    const double current = d->editor.Value();
+    d->type = type;
+    d->setValue(current);
+}
+
+NumericType NumericField::dataType() const {
+    return d->type;
+}
+
+void NumericField::setRange(double low, double high) {
+    d->low = low;
+    d->high = high;
+    if (d->inError && d->inRange())
+        d->setError(false);
+}
+
+void NumericField::setValue(double value) {
+    d->setValue(value);
+}
+
+double NumericField::value() const {
+    return d->toType(d->editor.Value());
+}
+
+bool NumericField::setValueFromText(const QString& text) {
+    d->followRegionalSettings();
+    const auto parsed = MaskEditor::ParseDecimal(text.toStdString(), d->editor.Settings());
+    if (!parsed)
+        return false;
+    d->setValue(*parsed);
+    return true;
+}
+
+void NumericField::setCaretToEnd(bool on) {
+    d->caretToEnd = on;
+}
+
+void NumericField::setController(EntryController* controller) {
+    d->controller = controller;
+}
+
+bool NumericField::isInError() const {
+    return d->inError;
+}
+
+void NumericField::keyPressEvent(QKeyEvent* event) {
+    const QPointer<NumericField> self(this);
+    if (OnKeyDown) {
+        int key = event->key();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
+        forms::Guard([&] { OnKeyDown(key, modifiers); });
+        if (!self)
+            return;
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+
+    const QChar typed = typedCharacter(event);
+    if (!typed.isNull()) {
+        QChar key = typed;
+        if (OnKeyPress) {
+            forms::Guard([&] { OnKeyPress(key); });
+            if (!self)
+                return;
+        }
+        if (key.isNull()) {
+            event->accept(); // swallowed: nobody else sees it
+            return;
+        }
+        if (key == QChar(13) || key == QChar(27)) {
+            // Not the field's: as in any line edit, it goes on to the window (default button,
+            // Esc closes a dialog).
+            if (key == typed)
+                QLineEdit::keyPressEvent(event);
+            else
+                event->ignore();
+            return;
+        }
+        event->accept();
+        if (key == QChar(8))
+            d->edit([](MaskEditor& e, int start, int end) { return e.Backspace(start, end); });
+        else
+            d->edit([key](MaskEditor& e, int start, int end) {
+                return e.Type(key.unicode(), start, end);
+            });
+        return;
+    }
+
+    event->accept();
+    if (event->matches(QKeySequence::Paste)) {
+        d->paste(QClipboard::Clipboard);
+    } else if (event->matches(QKeySequence::Cut)) {
+        if (hasSelectedText()) {
+            copy();
+            d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        }
+    } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // Nothing to undo: every edit is taken whole or not at all.
+    } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+        selectAll();
+        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        setSelection(cursorPosition(), text().size() - cursorPosition());
+        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+    } else if (event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord)) {
+        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+    } else if (event->key() == Qt::Key_Backspace) {
+        d->edit([](MaskEditor& e, int start, int end) { return e.Backspace(start, end); });
+    } else {
+        // Moving the caret, selecting, copying: the line edit's own, which leave the text.
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void NumericField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // A click places the caret itself; a menu closing gives the focus back as it was.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+        d->placeCaretOnEntry();
+}
+
+void NumericField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Another window or a menu coming up leaves the field focused within its window.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    d->leave();
+}
+
+void NumericField::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes the selection clipboard, through the mask like any paste.
+    if (event->button() == Qt::MiddleButton) {
+        if (QApplication::clipboard()->supportsSelection()) {
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+            d->paste(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void NumericField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    const bool selected = hasSelectedText();
+    const bool editable = isEnabled() && !isReadOnly();
+    QAction* cut = menu.addAction(tr("Cu&t"));
+    cut->setEnabled(selected && editable);
+    QAction* copyAction = menu.addAction(tr("&Copy"));
+    copyAction->setEnabled(selected);
+    QAction* pasteAction = menu.addAction(tr("&Paste"));
+    pasteAction->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
+    QAction* remove = menu.addAction(tr("Delete"));
+    remove->setEnabled(selected && editable);
+    menu.addSeparator();
+    QAction* all = menu.addAction(tr("Select All"));
+    all->setEnabled(!text().isEmpty());
+
+    const QAction* chosen = menu.exec(event->globalPos());
+    forms::Guard([&] {
+        if (chosen == cut) {
+            copy();
+            d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        } else if (chosen == copyAction) {
+            copy();
+        } else if (chosen == pasteAction) {
+            d->paste(QClipboard::Clipboard);
+        } else if (chosen == remove) {
+            d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        } else if (chosen == all) {
+            selectAll();
+        }
+    });
+}
+
+} // namespace entry
