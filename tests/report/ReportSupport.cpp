@@ -1,0 +1,97 @@
+#include "tests/report/ReportSupport.h"
+
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportShell.h"
+#include "platform/reporting/ReportWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace report_testing {
+
+TDrawdownCase MakeCase(TQuestion question, double a, double w, double r, double i, double n) {
+    TDrawdownCase c;
+    c.Question = question;
+    c.A = a;
+    c.W = w;
+    c.R = r;
+    c.I = i;
+    c.N = n;
+    c.ReturnFactor = 1 + r / 100;
+    c.InflationFactor = 1 + i / 100;
+    const TQuestionInfo& info = QuestionInfo(question);
+    for (int k = 1; k <= 4; ++k)
+        c.GivenCaptions[k] = QuantityInfo(info.Given[std::size_t(k - 1)]).LegendText;
+    c.SolvedCaption = QuantityInfo(info.Solved).LegendText;
+    return c;
+}
+
+TDrawdownCase WorkedExample() {
+    return MakeCase(qAWRI, 100000, 10000, 5, 3, 11);
+}
+
+reporting::ReportDocument WriteReport(const TDrawdownCase& drawdownCase,
+                                      const regional::RegionalSettings& settings, double paperWidth,
+                                      double paperHeight, TScheduleRowState* rows) {
+    auto& device = reporting::PrinterDevice::Global();
+    const regional::RegionalSettings previous = regional::RegionalSettings::Current();
+    regional::RegionalSettings::SetCurrent(settings);
+    device.SetPaperSizeOverride(QSizeF(paperWidth, paperHeight));
+    struct Restore {
+        regional::RegionalSettings previous;
+        ~Restore() {
+            regional::RegionalSettings::SetCurrent(previous);
+            reporting::PrinterDevice::Global().SetPaperSizeOverride(std::nullopt);
+        }
+    } restore{previous};
+
+    reporting::ReportWriter writer;
+    reporting::ReportShell shell;
+    writer.FileName = QStringLiteral("Quimbly.TMP");
+    TScheduleRowState state;
+    report::WriteDrawdownReport(writer, shell, drawdownCase, state);
+    if (rows)
+        *rows = state;
+    return reporting::ReadReportFile(writer.FileName);
+}
+
+QStringList Line::Texts() const {
+    QStringList texts;
+    for (const auto& item : Items)
+        texts << item.Text;
+    return texts;
+}
+
+std::vector<Line> Lines(const reporting::ReportDocument& document) {
+    std::vector<Line> lines;
+    for (std::size_t page = 0; page < document.Pages.size(); ++page) {
+        for (const auto& item : document.Pages[page].Items) {
+            if (lines.empty() || lines.back().Page != int(page + 1) || lines.back().Y != item.Y)
+                lines.push_back(Line{int(page + 1), item.Y, {}});
+            lines.back().Items.push_back(item);
+        }
+    }
+    return lines;
+}
+
+std::vector<Line> Rows(const reporting::ReportDocument& document) {
+    std::vector<Line> rows;
+    for (Line& line : Lines(document))
+        if (line.Items.front().FontName == QStringLiteral("Courier New"))
+            rows.push_back(std::move(line));
+    return rows;
+}
+
+double TextWidth(const QString& font, bool bold, const QString& text) {
+    reporting::ReportWriter measure;
+    measure.SelectFont(font, 12);
+    measure.SetBold(bold);
+    return measure.TextWidth(text);
+}
+
+double Descent(const QString& font) {
+    reporting::ReportWriter measure;
+    measure.SelectFont(font, 12);
+    return measure.FontDescent();
+}
+
+} // namespace report_testing
