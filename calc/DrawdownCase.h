@@ -25,10 +25,11 @@ enum class TQuantity : std::uint8_t { A, W, R, I, N };
 
 // Caption slots numbered 1 to 4, in the order of the dialog's fields.
 struct TCaptionSlots {
-    std::array<std::string, 4> slots;
-    std::string& operator[](int slot) { return slots.at(static_cast<std::size_t>(slot - 1)); }
+    // Not "slots": Qt defines that word as a macro.
+    std::array<std::string, 4> Slots;
+    std::string& operator[](int slot) { return Slots.at(static_cast<std::size_t>(slot - 1)); }
     const std::string& operator[](int slot) const {
-        return slots.at(static_cast<std::size_t>(slot - 1));
+        return Slots.at(static_cast<std::size_t>(slot - 1));
     }
     bool operator==(const TCaptionSlots&) const = default;
 };
