@@ -1,6 +1,8 @@
 #include "platform/regional/NumberFormats.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +36,11 @@ DecimalDigits Expand18(double value) {
         d.PointPos = 1;
         return d;
     }
+    // "d.ddddddddddddddddde+XX", correctly rounded from the double's exact value.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
-    // "d.ddddddddddddddddde+XX"
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value),
+                                       std::chars_format::scientific, 17);
+    *written.ptr = '\0';
     d.Digits.push_back(buffer[0]);
     const char* p = buffer + 2;
     while (*p >= '0' && *p <= '9')

@@ -5,6 +5,8 @@
 //
 // Fonts are made at a fixed high resolution with hinting off: widths and descents then scale
 // linearly with the font size and do not depend on the screen the report was written on.
+// Pair kerning is off, as in plain text output on a printer: a line's width is then exactly
+// the sum of its characters' advances, which lets the writer measure quickly.
 
 #include <QFont>
 #include <QString>
@@ -22,6 +24,7 @@ inline QFont ReferenceFont(const QString& family, double points, bool bold) {
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * ReferenceDpi / 72.0))));
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
     return font;
 }
 

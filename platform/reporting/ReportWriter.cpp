@@ -3,6 +3,8 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFonts.h"
 
+#include <QFontMetricsF>
+
 namespace reporting {
 
 namespace {
@@ -21,7 +23,40 @@ void ChopLastCharacter(QString& text) {
 
 } // namespace
 
-ReportWriter::ReportWriter() : metrics_(ReferenceFont(font_.Name, font_.Size, font_.Bold)) {}
+struct ReportWriter::MeasuredFont {
+    MeasuredFont(const QString& name, double size, bool bold)
+        : Name(name), Size(size), Bold(bold), Metrics(ReferenceFont(name, size, bold)) {
+        Ascii.fill(-1);
+    }
+
+    double Width(const QString& text) {
+        // Printable ASCII, by far the usual case: the sum of the characters' advances, which
+        // without kerning is what shaping the whole text gives, at a fraction of the cost.
+        double sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u > 0x7e)
+                return Metrics.horizontalAdvance(text);
+            double& advance = Ascii[u - 0x20];
+            if (advance < 0)
+                advance = Metrics.horizontalAdvance(c);
+            sum += advance;
+        }
+        return sum;
+    }
+
+    QString Name;
+    double Size;
+    bool Bold;
+    QFontMetricsF Metrics;
+    std::array<double, 0x7f - 0x20> Ascii; // advances, -1 until first measured
+};
+
+ReportWriter::ReportWriter() {
+    FontChanged();
+}
+
+ReportWriter::~ReportWriter() = default;
 
 void ReportWriter::Execute() {
     if (writing_)
@@ -89,15 +124,22 @@ void ReportWriter::RestoreFont(int slot) {
 }
 
 void ReportWriter::FontChanged() {
-    metrics_ = QFontMetricsF(ReferenceFont(font_.Name, font_.Size, font_.Bold));
+    for (const auto& font : measured_) {
+        if (font->Name == font_.Name && font->Size == font_.Size && font->Bold == font_.Bold) {
+            metrics_ = font.get();
+            return;
+        }
+    }
+    measured_.push_back(std::make_unique<MeasuredFont>(font_.Name, font_.Size, font_.Bold));
+    metrics_ = measured_.back().get();
 }
 
 double ReportWriter::FontDescent() const {
-    return metrics_.descent() / ReferenceDpi;
+    return metrics_->Metrics.descent() / ReferenceDpi;
 }
 
 double ReportWriter::TextWidth(const QString& text) const {
-    return metrics_.horizontalAdvance(text) / ReferenceDpi;
+    return metrics_->Width(text) / ReferenceDpi;
 }
 
 void ReportWriter::ClearTabs() {

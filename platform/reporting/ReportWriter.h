@@ -12,12 +12,11 @@
 
 #include "platform/reporting/ReportFile.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +35,7 @@ public:
     static constexpr int SlotCount = 10;
 
     ReportWriter();
+    ~ReportWriter();
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
 
@@ -128,7 +128,10 @@ private:
     int linesPerInch_ = 6;
 
     FontSpec font_;
-    QFontMetricsF metrics_;
+    // Metrics of every font used so far; the current font's among them.
+    struct MeasuredFont;
+    std::vector<std::unique_ptr<MeasuredFont>> measured_;
+    MeasuredFont* metrics_ = nullptr;
     std::array<std::optional<FontSpec>, SlotCount> fontSlots_;
     std::vector<TabStop> tabs_;
     std::array<std::optional<std::vector<TabStop>>, SlotCount> tabSlots_;
