@@ -1,5 +1,6 @@
 #include "preview/PrintPreviewU.h"
 
+#include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/regional/RegionalSettings.h"
@@ -227,6 +228,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
 
     lblZoomPercent = MakeLabel(panelTop, "lblZoomPercent", 268, QStringLiteral("MS Sans Serif"),
                                QStringLiteral("Zoom %"));
+    OvcController1 = new entry::EntryController(this);
+    OvcController1->setObjectName(QStringLiteral("OvcController1"));
     OvcNumericFieldZoomFactor = new entry::NumericField(panelTop);
     OvcNumericFieldZoomFactor->setObjectName(QStringLiteral("OvcNumericFieldZoomFactor"));
     OvcNumericFieldZoomFactor->setGeometry(328, 10, 50, 21);
@@ -234,6 +237,7 @@ TfrmPrintPreview::TfrmPrintPreview() {
     OvcNumericFieldZoomFactor->setPictureMask(QStringLiteral("###.##"));
     OvcNumericFieldZoomFactor->setRange(1, 200);
     OvcNumericFieldZoomFactor->setCaretToEnd(true);
+    OvcNumericFieldZoomFactor->setController(OvcController1);
 
     lblPageNumber = MakeLabel(panelTop, "lblPageNumber", 400, QStringLiteral("Arial"),
                               QStringLiteral("Page #"));
@@ -242,6 +246,7 @@ TfrmPrintPreview::TfrmPrintPreview() {
     OvcNumericFieldPageNumber->setGeometry(448, 10, 34, 21);
     OvcNumericFieldPageNumber->setDataType(entry::NumericType::LongInt);
     OvcNumericFieldPageNumber->setPictureMask(QStringLiteral("999"));
+    OvcNumericFieldPageNumber->setController(OvcController1);
     OvcNumericFieldPageNumber->setRange(std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max());
     setTabOrder(OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber);

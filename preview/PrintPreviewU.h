@@ -14,6 +14,7 @@ class QScrollArea;
 class QToolButton;
 
 namespace entry {
+class EntryController;
 class NumericField;
 } // namespace entry
 
@@ -61,6 +62,7 @@ public:
     QToolButton* sbtnNextPage;
     QToolButton* sbtnLastPage;
     QLabel* lblZoomPercent;
+    entry::EntryController* OvcController1;
     entry::NumericField* OvcNumericFieldZoomFactor;
     QLabel* lblPageNumber;
     entry::NumericField* OvcNumericFieldPageNumber;
