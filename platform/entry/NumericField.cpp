@@ -24,18 +24,22 @@
 namespace entry {
 namespace {
 
-// The caret in overwrite mode is a block one character wide; QLineEdit takes the width of
-// its caret from the style.
+// The caret in overwrite mode is a block one character wide. QLineEdit asks its style for
+// the caret width while painting, without naming the widget; this style serves one field.
 class BlockCaretStyle : public QProxyStyle {
 public:
-    BlockCaretStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    explicit BlockCaretStyle(const QWidget* field)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), field_(field) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
-        if (metric == PM_TextCursorWidth && widget)
-            return std::max(1, widget->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+        if (metric == PM_TextCursorWidth)
+            return std::max(1, field_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+private:
+    const QWidget* field_;
 };
 
 // Positions in the display count code points; QLineEdit counts UTF-16 units.
@@ -223,13 +227,17 @@ struct NumericField::Impl {
         q->setPalette(error);
     }
 
-    // The focus left the field: the range is checked, then the exit handler runs.
+    // The focus left the field. A value out of range is an error: the field shows its error
+    // colours, the error is reported and the focus comes back to the field, so the exit
+    // handler does not run. Otherwise the exit handler runs.
     void leave() {
         if (editor.IsNegative() && editor.Value() == 0.0) {
             editor.DropSignOfZero();
             show();
         }
-        if (!inRange()) {
+        // A field that loses the focus because one in error takes it back is not checked:
+        // two fields in error would otherwise pull the focus to and fro for ever.
+        if (!returningToError() && q->isVisible() && !inRange()) {
             setError(true);
             const QString message =
                 QStringLiteral("Enter a value from %1 to %2").arg(boundText(low), boundText(high));
@@ -237,21 +245,36 @@ struct NumericField::Impl {
             QMetaObject::invokeMethod(
                 q,
                 [field = QPointer<NumericField>(q), message] {
-                    if (!field)
-                        return;
-                    forms::Guard([&] {
-                        if (field->d->controller)
-                            field->d->controller->ReportError(field, message);
-                        else
-                            forms::Application::ShowErrorMessage(message);
-                    });
+                    if (field && field->isVisible())
+                        field->d->reportError(message);
                 },
                 Qt::QueuedConnection);
-        } else if (inError) {
-            setError(false);
+            return;
         }
+        if (inError && inRange())
+            setError(false);
         if (q->OnExit)
             forms::Guard([&] { q->OnExit(); });
+    }
+
+    void reportError(const QString& message) {
+        const QPointer<NumericField> field(q);
+        forms::Guard([&] {
+            if (controller)
+                controller->ReportError(q, message);
+            else
+                forms::Application::ShowErrorMessage(message);
+        });
+        if (!field || !q->isVisible())
+            return;
+        returningToError() = true;
+        q->setFocus(Qt::OtherFocusReason);
+        returningToError() = false;
+    }
+
+    static bool& returningToError() {
+        static bool returning = false;
+        return returning;
     }
 };
 
@@ -266,13 +289,16 @@ NumericField::NumericField(QWidget* parent) : QLineEdit(parent), d(new Impl(this
     setAcceptDrops(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
+    // Disabled, the field keeps its window background and greys its text (not the greyed
+    // face that a disabled line edit has by default).
     QPalette normal = palette();
-    normal.setColor(QPalette::Disabled, QPalette::Base, normal.color(QPalette::Window));
-    normal.setColor(QPalette::Disabled, QPalette::Text, Qt::gray);
+    normal.setColor(QPalette::Disabled, QPalette::Base,
+                    normal.color(QPalette::Active, QPalette::Base));
+    normal.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
     d->normalPalette = normal;
     setPalette(normal);
 
-    auto* style = new BlockCaretStyle;
+    auto* style = new BlockCaretStyle(this);
     style->setParent(this);
     setStyle(style);
 
