@@ -1,9 +1,11 @@
 #include "platform/reporting/ReportWriter.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportFonts.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,24 @@ const TextItem& OnlyItem(const ReportDocument& d) {
         return none;
     }
     return d.Pages[0].Items[0];
+}
+
+// Report widths and page breaks are designed around these faces; fonts-liberation provides
+// metric-compatible ones. Without them widths change by a quarter.
+TEST_F(ReportWriterTest, ReportFontsResolveToMetricCompatibleFaces) {
+    const struct {
+        const char* name;
+        QStringList faces;
+    } cases[] = {{"Arial", {"Arial", "Liberation Sans"}},
+                 {"Courier New", {"Courier New", "Liberation Mono"}}};
+    for (const auto& c : cases) {
+        const QString family =
+            QFontInfo(reporting::ReferenceFont(QString::fromLatin1(c.name), 12, false)).family();
+        EXPECT_TRUE(c.faces.contains(family)) << c.name << " -> " << family.toStdString();
+    }
+    // Courier New at 12 points: ten characters to the inch.
+    writer.SelectFont(QStringLiteral("Courier New"), 12);
+    EXPECT_NEAR(writer.TextWidth(QStringLiteral("$94,500.00")), 1.0, 1e-3);
 }
 
 TEST_F(ReportWriterTest, RecordsTitleCopiesAndPaperOfTheGlobalPrinter) {

@@ -18,3 +18,8 @@ if(QUIMBLY_FUZZ)
         message(STATUS "report_fuzz needs clang; only its seed writer is built")
     endif()
 endif()
+
+# The report tests run the report dump tool.
+if(TARGET test_report AND TARGET reportdump)
+    add_dependencies(test_report reportdump)
+endif()
