@@ -9,34 +9,29 @@
 
 namespace reporting {
 
+namespace {
+
+constexpr QSizeF LetterInches(8.5, 11.0);
+
+// A page size in inches, from its own definition where that is in inches (Letter is exactly
+// 8.5 x 11) and from millimetres otherwise (A4 is 210 x 297 mm).
+QSizeF Inches(const QPageSize& size) {
+    if (size.definitionUnits() == QPageSize::Inch)
+        return size.definitionSize();
+    return size.size(QPageSize::Millimeter) / 25.4;
+}
+
+} // namespace
+
 struct PrinterDevice::Impl {
     QPrinter Printer{QPrinter::HighResolution};
     std::optional<QSizeF> PaperOverride;
     std::optional<bool> HasPrintersOverride;
-
-    // The paper in inches, portrait: the narrower side is the width whatever orientation the
-    // set-up chose, since every report is printed upright.
-    QSizeF PortraitPaper() const {
-        if (PaperOverride)
-            return *PaperOverride;
-        const bool hasPrinters = HasPrintersOverride
-                                     ? *HasPrintersOverride
-                                     : !QPrinterInfo::availablePrinterNames().isEmpty();
-        if (!hasPrinters)
-            return {8.5, 11.0};
-        const QSizeF mm = Printer.pageLayout().pageSize().size(QPageSize::Millimeter);
-        QSizeF inches = Printer.pageLayout().pageSize().definitionUnits() == QPageSize::Inch
-                            ? Printer.pageLayout().pageSize().definitionSize()
-                            : mm / 25.4;
-        if (inches.isEmpty())
-            return {8.5, 11.0};
-        return {std::min(inches.width(), inches.height()),
-                std::max(inches.width(), inches.height())};
-    }
 };
 
 PrinterDevice& PrinterDevice::Global() {
-    // Made on first use, once the application object exists; lives until the program ends.
+    // Made on first use, once the application object exists, and kept to the end: a QPrinter
+    // must not outlive the application object's teardown in a static destructor.
     static PrinterDevice* device = new PrinterDevice();
     return *device;
 }
@@ -53,16 +48,28 @@ bool PrinterDevice::HasPrinters() const {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
+QSizeF PrinterDevice::PaperSizeInches() const {
+    if (d->PaperOverride)
+        return *d->PaperOverride;
+    if (!HasPrinters())
+        return LetterInches;
+    const QSizeF inches = Inches(d->Printer.pageLayout().pageSize());
+    if (inches.isEmpty())
+        return LetterInches;
+    // Portrait whatever orientation the set-up chose: every report is printed upright.
+    return {std::min(inches.width(), inches.height()), std::max(inches.width(), inches.height())};
+}
+
 double PrinterDevice::PaperWidthInches() const {
-    return d->PortraitPaper().width();
+    return PaperSizeInches().width();
 }
 
 double PrinterDevice::PaperHeightInches() const {
-    return d->PortraitPaper().height();
+    return PaperSizeInches().height();
 }
 
 bool PrinterDevice::SetupDialog(QWidget* parent) {
-    // The dialog writes its choices into the printer only when confirmed.
+    // The dialog writes its choices into the printer only when they are confirmed.
     QPrintDialog dialog(&d->Printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

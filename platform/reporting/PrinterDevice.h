@@ -22,6 +22,7 @@ public:
     // installed.
     double PaperWidthInches() const;
     double PaperHeightInches() const;
+    QSizeF PaperSizeInches() const;
     // The system's standard printer dialog, modal; confirmed settings become current, cancel
     // changes nothing. Returns whether the user confirmed.
     bool SetupDialog(QWidget* parent);

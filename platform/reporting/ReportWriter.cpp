@@ -62,12 +62,12 @@ void ReportWriter::Execute() {
     if (writing_)
         throw ReportError("A report is already being written.");
 
-    const PrinterDevice& device = PrinterDevice::Global();
+    const QSizeF paper = PrinterDevice::Global().PaperSizeInches();
     document_ = ReportDocument{};
     document_.Title = Title;
     document_.Copies = std::max(Copies, 1);
-    document_.PaperWidth = device.PaperWidthInches();
-    document_.PaperHeight = device.PaperHeightInches();
+    document_.PaperWidth = paper.width();
+    document_.PaperHeight = paper.height();
     linesPerInch_ = 6;
     nextTab_ = 0;
     baseline_ = 0;
