@@ -1,8 +1,215 @@
 #include "app/MainU.h"
 
+#include "help/AboutU.h"
+#include "help/FormulaeU.h"
+#include "input/InputU.h"
+#include "platform/entry/NumericField.h"
+#include "platform/forms/Application.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
 TfrmMain* frmMain = nullptr;
+
+namespace {
+
+QFont sizedFont(const QWidget* widget, int pointSize, bool bold) {
+    QFont font = widget->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A white panel with a lowered bevel; its labels are black.
+QFrame* makePanel(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(geometry);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setLineWidth(2);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    panel->setPalette(palette);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int x, int y,
+                  int pointSize) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    // Plain text keeps the questions' double blanks as they are.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(sizedFont(parent, pointSize, true));
+    label->setText(caption);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
 
 TfrmMain::TfrmMain() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quimbly"));
+    // A fixed single border with system menu, minimise and close; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(551, 345);
+    setCentralWidget(client);
+
+    panelParameters = makePanel(client, "panelParameters", QRect(23, 16, 506, 140));
+    Label6 = makeLabel(panelParameters, QStringLiteral("Label6"), QStringLiteral("Parameters"), 8,
+                       8, 12);
+    QLabel* letters[5];
+    QLabel* legends[5];
+    for (int q = 0; q < 5; ++q) {
+        const TQuantityInfo& info = QuantityTable[static_cast<std::size_t>(q)];
+        const int y = 32 + 20 * q;
+        letters[q] = makeLabel(panelParameters, QStringLiteral("Label%1").arg(7 + q),
+                               QString::fromUtf8(info.Letter), 24, y, 10);
+        legends[q] = makeLabel(panelParameters, QString::fromUtf8(info.LegendLabel),
+                               QString::fromUtf8(info.LegendText), 48, y, 10);
+    }
+    Label7 = letters[0];
+    Label8 = letters[1];
+    Label9 = letters[2];
+    Label10 = letters[3];
+    Label11 = letters[4];
+    lblA = legends[0];
+    lblW = legends[1];
+    lblR = legends[2];
+    lblI = legends[3];
+    lblN = legends[4];
+
+    panelQuestions = makePanel(client, "panelQuestions", QRect(23, 180, 506, 145));
+    Label12 =
+        makeLabel(panelQuestions, QStringLiteral("Label12"), QStringLiteral("Questions"), 8, 8, 12);
+    QPushButton* buttons[4];
+    QLabel* questions[4];
+    for (int row = 0; row < 4; ++row) {
+        const TQuestionInfo& info = QuestionTable[static_cast<std::size_t>(row)];
+        auto* button = new QPushButton(QString::fromUtf8(info.ButtonCaption), panelQuestions);
+        button->setObjectName(QString::fromUtf8(info.ButtonName));
+        button->setGeometry(24, 40 + 24 * row, 41, 20);
+        button->setFont(sizedFont(panelQuestions, 10, false));
+        buttons[row] = button;
+        questions[row] = makeLabel(panelQuestions, QString::fromUtf8(info.QuestionLabelName),
+                                   QString::fromUtf8(info.QuestionText), 72, 42 + 24 * row, 10);
+    }
+    btnAWRI = buttons[0];
+    btnARIN = buttons[1];
+    btnWRIN = buttons[2];
+    btnAWIN = buttons[3];
+    lblQuestionAWRI = questions[0];
+    lblQuestionARIN = questions[1];
+    lblQuestionWRIN = questions[2];
+    lblQuestionAWIN = questions[3];
+    for (QPushButton* button : buttons)
+        connect(button, &QPushButton::clicked, this,
+                forms::Guarded([this, button] { btnQuestionsClick(button); }));
+    setTabOrder(btnAWRI, btnARIN);
+    setTabOrder(btnARIN, btnWRIN);
+    setTabOrder(btnWRIN, btnAWIN);
+
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mmFile = MainMenu1->addMenu(QStringLiteral("&File"));
+    mmFile->setObjectName(QStringLiteral("mmFile"));
+    mmExit = mmFile->addAction(QStringLiteral("E&xit"));
+    mmExit->setObjectName(QStringLiteral("mmExit"));
+    mmHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
+    mmHelp->setObjectName(QStringLiteral("mmHelp"));
+    mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
+    mmFormulas->setObjectName(QStringLiteral("mmFormulas"));
+    mmAbout = mmHelp->addAction(QStringLiteral("&About"));
+    mmAbout->setObjectName(QStringLiteral("mmAbout"));
+    connect(mmExit, &QAction::triggered, this, forms::Guarded([this] { mmExitClick(); }));
+    connect(mmFormulas, &QAction::triggered, this, forms::Guarded([this] { mmFormulasClick(); }));
+    connect(mmAbout, &QAction::triggered, this, forms::Guarded([this] { mmAboutClick(); }));
+
+    // The window is exactly its client area plus the menu bar, and cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    btnAWRI->setFocus();
+}
+
+QLabel* TfrmMain::LegendLabel(TQuantity quantity) const {
+    switch (quantity) {
+    case TQuantity::A:
+        return lblA;
+    case TQuantity::W:
+        return lblW;
+    case TQuantity::R:
+        return lblR;
+    case TQuantity::I:
+        return lblI;
+    case TQuantity::N:
+        return lblN;
+    }
+    throw std::out_of_range("quantity out of range");
+}
+
+void TfrmMain::btnQuestionsClick(QObject* sender) {
+    const QPushButton* const buttons[] = {btnAWRI, btnARIN, btnWRIN, btnAWIN};
+    const QLabel* const questionLabels[] = {lblQuestionAWRI, lblQuestionARIN, lblQuestionWRIN,
+                                            lblQuestionAWIN};
+    int row = 0;
+    while (row < 4 && sender != buttons[row])
+        ++row;
+    if (row == 4)
+        return;
+    const TQuestionInfo& question = QuestionTable[static_cast<std::size_t>(row)];
+
+    TDrawdownCase& record = frmInput->DrawdownCase;
+    record.Question = question.Question;
+    frmInput->panelQuestion->setText(questionLabels[row]->text());
+    for (int k = 1; k <= 4; ++k)
+        frmInput->FieldLabel(k)->setText(
+            QString::fromUtf8(QuantityInfo(question.Given[k - 1]).Prompt));
+    // Masks first, so that each value is shown in its new mask.
+    for (int k = 1; k <= 4; ++k)
+        frmInput->Field(k)->setPictureMask(
+            QString::fromUtf8(QuantityInfo(question.Given[k - 1]).Mask));
+    for (int k = 1; k <= 4; ++k)
+        frmInput->Field(k)->setValue(QuantityValue(record, question.Given[k - 1]));
+    frmInput->exec();
+}
+
+void TfrmMain::mmExitClick() {
+    close();
+}
+
+void TfrmMain::mmFormulasClick() {
+    frmFormulae->exec();
+}
+
+void TfrmMain::mmAboutClick() {
+    frmAboutBox->exec();
+}
+
+void TfrmMain::showEvent(QShowEvent* e) {
+    // Centred on the screen when it first opens.
+    if (!centred_ && !e->spontaneous()) {
+        centred_ = true;
+        if (QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = sizeHint();
+            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
+    }
+    QMainWindow::showEvent(e);
 }

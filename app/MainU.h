@@ -1,12 +1,67 @@
 #pragma once
 // The main window: the legend of the five quantities and the four question buttons.
 
+#include "calc/DrawdownCase.h"
+
 #include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     TfrmMain();
+
+    QFrame* panelParameters;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    // The legend captions double as the report's descriptions of the quantities.
+    QLabel* lblA;
+    QLabel* lblW;
+    QLabel* lblR;
+    QLabel* lblI;
+    QLabel* lblN;
+
+    QFrame* panelQuestions;
+    QLabel* Label12;
+    QPushButton* btnAWRI;
+    QPushButton* btnARIN;
+    QPushButton* btnWRIN;
+    QPushButton* btnAWIN;
+    QLabel* lblQuestionAWRI;
+    QLabel* lblQuestionARIN;
+    QLabel* lblQuestionWRIN;
+    QLabel* lblQuestionAWIN;
+
+    QMenuBar* MainMenu1;
+    QMenu* mmFile;
+    QAction* mmExit;
+    QMenu* mmHelp;
+    QAction* mmFormulas;
+    QAction* mmAbout;
+
+    // The legend label of a quantity (lblA .. lblN).
+    QLabel* LegendLabel(TQuantity quantity) const;
+
+    void btnQuestionsClick(QObject* sender);
+    void mmExitClick();
+    void mmFormulasClick();
+    void mmAboutClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool centred_ = false;
 };
 
 extern TfrmMain* frmMain;

@@ -2,18 +2,64 @@
 // The input dialog: the four given quantities of the chosen question, Calculate and Printer
 // Setup. It also holds the calculation record and owns the temporary report file.
 
+#include "calc/DrawdownCase.h"
+
 #include <QDialog>
 #include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace entry {
+class EntryController;
+class NumericField;
+} // namespace entry
 
 class TfrmInput : public QDialog {
     Q_OBJECT
 public:
     TfrmInput();
 
+    // The controls, reached by the main window (question set-up) and the Calculate command.
+    QPushButton* bbtnCancel;
+    QPushButton* bbtnCalculate;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* panelQuestion;
+    entry::NumericField* OvcNumericField1;
+    entry::EntryController* OvcController1;
+    entry::NumericField* OvcNumericField2;
+    entry::NumericField* OvcNumericField3;
+    entry::NumericField* OvcNumericField4;
+    QPushButton* bbtnPrinterSetup;
+
+    // Field k (1 to 4) and its prompt label.
+    entry::NumericField* Field(int k) const;
+    QLabel* FieldLabel(int k) const;
+
+    // The temporary report file, a bare name in the current directory.
     QString ReportFileName;
+    // The calculation record, kept for the whole run.
+    TDrawdownCase DrawdownCase;
+
+    void done(int result) override;
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void FormCreate();
+    void FormPaint();
+    void FormClose();
+    void OvcNumericFieldEnterToTab(entry::NumericField* sender, QChar& key);
+    void bbtnPrinterSetupClick();
+    void bbtnCalculateClick();
+
+    void DeleteReportFile() const;
 };
 
 extern TfrmInput* frmInput;
