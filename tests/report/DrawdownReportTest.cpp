@@ -1,7 +1,5 @@
-// The record's header first: it has a member named like a Qt keyword macro.
-#include "tests/report/ReportSupport.h"
-
 #include "tests/common/TestSupport.h"
+#include "tests/report/ReportSupport.h"
 
 #include "calc/MathErrors.h"
 
