@@ -17,6 +17,9 @@ stop_daemon() {
     [ -f "$root/cupsd.pid" ] || return 0
     pid=$(cat "$root/cupsd.pid")
     rm -f "$root/cupsd.pid"
+    # Only the daemon that start left there: a stale pid may belong to anything by now.
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "cupsd .*$root/conf/cupsd.conf" ||
+        return 0
     kill "$pid" 2>/dev/null || return 0
     i=0
     while kill -0 "$pid" 2>/dev/null; do
@@ -69,9 +72,9 @@ mkdir -p "$root/conf" "$root/spool/tmp" "$root/log" "$root/cache" "$root/state" 
     "$root/bin/backend" "$root/bin/filter" "$root/bin/daemon" "$root/jobs"
 # Run as root, the daemon refuses programs in folders that others may write to.
 chmod 755 "$root" "$root/bin" "$root/bin/backend" "$root/bin/filter" "$root/bin/daemon"
-chmod 777 "$root/jobs"
-rm -f "$socket"
 mkdir -p "$(dirname "$socket")"
+[ -O "$(dirname "$socket")" ] || fail "the socket folder $(dirname "$socket") is not ours"
+rm -f "$socket"
 
 ln -s "$execdir/cups-exec" "$root/bin/daemon/cups-exec"
 
@@ -150,18 +153,32 @@ echo $! >"$root/cupsd.pid"
 
 export CUPS_SERVER="$socket"
 i=0
-until lpstat -r >/dev/null 2>&1; do
+# lpstat -r succeeds either way; only its answer tells whether the daemon listens yet.
+until lpstat -r 2>/dev/null | grep -q "^scheduler is running"; do
     i=$((i + 1))
     kill -0 "$(cat "$root/cupsd.pid")" 2>/dev/null || fail "cupsd exited at start: $(cat "$root/log/cupsd.out")"
     [ $i -lt 100 ] || fail "cupsd did not answer on $socket within 10 seconds"
     sleep 0.1
 done
 
+# Runs a client command until the daemon takes it: just after start-up it may still turn a
+# connection away.
+retry() {
+    i=0
+    until "$@" >"$root/log/client.out" 2>&1; do
+        i=$((i + 1))
+        echo "retry $i: $*" >>"$root/log/retries"
+        [ $i -lt 50 ] || return 1
+        sleep 0.1
+    done
+}
+
 if [ -n "$queue" ]; then
     # A raw queue: the document goes to the backend as the client sent it (Qt sends PDF).
-    lpadmin -p "$queue" -E -v "quimblysave:$root/jobs" -m raw >"$root/log/lpadmin.out" 2>&1 ||
-        fail "lpadmin could not create queue $queue: $(cat "$root/log/lpadmin.out")"
-    lpadmin -d "$queue" || fail "lpadmin could not make $queue the default"
-    lpstat -p "$queue" >/dev/null 2>&1 || fail "queue $queue missing after lpadmin"
+    retry lpadmin -p "$queue" -E -v "quimblysave:$root/jobs" -m raw ||
+        fail "lpadmin could not create queue $queue: $(cat "$root/log/client.out")"
+    retry lpadmin -d "$queue" ||
+        fail "lpadmin could not make $queue the default: $(cat "$root/log/client.out")"
+    retry lpstat -p "$queue" || fail "queue $queue missing after lpadmin"
 fi
 echo "cupsd running, pid $(cat "$root/cupsd.pid"), socket $socket${queue:+, queue $queue}"

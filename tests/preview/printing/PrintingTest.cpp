@@ -1,0 +1,239 @@
+// Printing from the preview window through a real CUPS daemon of the tests' own (see
+// tests/preview/tests.cmake): CUPS_SERVER points at it and QUIMBLY_CUPS_JOBS at the folder
+// where its queue saves every job as a PDF file. Run outside that fixture, these tests fail
+// rather than skip.
+
+#include "platform/forms/Application.h"
+#include "platform/reporting/FilePreview.h"
+#include "platform/reporting/FilePrinter.h"
+#include "platform/reporting/ReportFile.h"
+#include "preview/PrintPreviewU.h"
+#include "tests/common/TestSupport.h"
+#include "tests/preview/PreviewReports.h"
+
+#include <QDir>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString Env(const char* name) { return qEnvironmentVariable(name); }
+
+// Runs a command line tool to its end and returns its standard output.
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
+                                     << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class PrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(Env("CUPS_SERVER").isEmpty())
+            << "CUPS_SERVER is not set: run these tests through ctest, which starts the "
+               "private CUPS daemon";
+        // The daemon really answers there: a private daemon with no queue and no daemon at
+        // all would look the same to the program.
+        const QString status = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")});
+        ASSERT_TRUE(status.contains(QStringLiteral("scheduler is running"))) << status.toStdString();
+
+        forms::Application::Initialize();
+        forms::Application::SetTitle(QStringLiteral("Quimbly"));
+        form = std::make_unique<TfrmPrintPreview>();
+        frmPrintPreview = form.get();
+    }
+    void TearDown() override {
+        frmPrintPreview = nullptr;
+        form.reset();
+    }
+
+    void PointAt(const QString& file) {
+        form->FilePreview->FileName = file;
+        form->FilePrinter->FileName = file;
+    }
+
+    void Showing(const std::function<void()>& act) {
+        testing_support::RunWithModal([&] { form->exec(); },
+                                      [&](QWidget*) {
+                                          act();
+                                          form->close();
+                                      });
+    }
+
+    testing_support::ScopedWorkDir dir;
+    std::unique_ptr<TfrmPrintPreview> form;
+};
+
+using CupsPrinting = PrintingTest;
+using NoPrinter = PrintingTest;
+
+QString WithoutBlanks(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+// The text of every page is on the printed page of the same number, the rows of the schedule
+// in the order they were written. Blanks are left out of the comparison: the extracted text
+// spaces words by their distance on the page.
+void ExpectPageText(const QString& pdf, int pageNumber, const reporting::ReportPage& page) {
+    SCOPED_TRACE(testing::Message() << "page " << pageNumber);
+    const QString n = QString::number(pageNumber);
+    const QString text = WithoutBlanks(RunTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
+                                      QStringLiteral("-l"), n, pdf, QStringLiteral("-")}));
+    qsizetype from = 0;
+    int rowsSeen = 0;
+    for (const reporting::TextItem& item : page.Items) {
+        const QString cell = WithoutBlanks(item.Text);
+        if (cell.isEmpty())
+            continue;
+        if (item.FontName == QLatin1String("Courier New") && !item.Bold) {
+            const qsizetype at = text.indexOf(cell, from);
+            EXPECT_GE(at, 0) << "row cell \"" << cell.toStdString() << "\" missing or out of order";
+            if (at >= 0) {
+                from = at + cell.size();
+                ++rowsSeen;
+            }
+        } else {
+            EXPECT_TRUE(text.contains(cell)) << "\"" << cell.toStdString() << "\" missing";
+        }
+    }
+    EXPECT_GT(rowsSeen, 0);
+}
+
+TEST_F(CupsPrinting, PrintsEveryPageOfTheReportFromThePreview) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    // Qt sees our daemon's queue and nothing else.
+    ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("QuimblyTest")});
+
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    preview_test::WriteReport(file, preview_test::YearsCase(120));
+    const reporting::ReportDocument document = reporting::ReadReportFile(file);
+    ASSERT_GE(document.Pages.size(), 3u);
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+
+    PointAt(file);
+    Showing([&] {
+        form->FilePreview->ShowPage(2);
+        form->ScrollBox->verticalScrollBar()->setValue(40);
+        const double zoom = form->FilePreview->ZoomFactor();
+        QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
+        // The preview is as it was.
+        EXPECT_TRUE(form->FilePreview->Active());
+        EXPECT_EQ(form->FilePreview->CurrentPage(), 2);
+        EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
+        EXPECT_EQ(form->ScrollBox->verticalScrollBar()->value(), 40);
+    });
+
+    QString job;
+    const bool saved = QTest::qWaitFor(
+        [&] {
+            const QStringList now = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+            for (const QString& name : now)
+                if (!before.contains(name))
+                    job = QDir(jobs).filePath(name);
+            return !job.isEmpty();
+        },
+        30000);
+    ASSERT_TRUE(saved) << "the queue saved no job within 30 seconds";
+
+    const QString base = job.chopped(4);
+    QFile title(base + QStringLiteral(".title"));
+    ASSERT_TRUE(title.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(title.readAll()).trimmed(), QStringLiteral("ReportPrinter Report"));
+    QFile copies(base + QStringLiteral(".copies"));
+    ASSERT_TRUE(copies.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(copies.readAll()).trimmed(), QString::number(document.Copies));
+
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {job});
+    EXPECT_TRUE(info.contains(QRegularExpression(
+        QStringLiteral("\\nPages:\\s+%1\\n").arg(document.Pages.size()))))
+        << info.toStdString();
+    for (std::size_t i = 0; i < document.Pages.size(); ++i)
+        ExpectPageText(job, static_cast<int>(i) + 1, document.Pages[i]);
+}
+
+TEST_F(CupsPrinting, CopiesAndTitleComeFromTheReportFile) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    reporting::ReportDocument document;
+    document.Title = QStringLiteral("Two Copies Report");
+    document.Copies = 2;
+    for (int p = 1; p <= 2; ++p) {
+        reporting::ReportPage page;
+        page.Items.push_back({QStringLiteral("Arial"), 12, false, 1, 1,
+                              QStringLiteral("Sheet number %1").arg(p)});
+        document.Pages.push_back(page);
+    }
+    const QString file = dir.file(QStringLiteral("Copies.TMP"));
+    reporting::WriteReportFile(file, document);
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+
+    reporting::FilePrinter printer;
+    printer.FileName = file;
+    printer.Print();
+
+    QString job;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& name : QDir(jobs).entryList({QStringLiteral("*.pdf")}))
+                if (!before.contains(name))
+                    job = QDir(jobs).filePath(name);
+            return !job.isEmpty();
+        },
+        30000));
+    const QString base = job.chopped(4);
+    QFile title(base + QStringLiteral(".title"));
+    ASSERT_TRUE(title.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(title.readAll()).trimmed(), document.Title);
+    QFile copies(base + QStringLiteral(".copies"));
+    ASSERT_TRUE(copies.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(copies.readAll()).trimmed(), QStringLiteral("2"));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
+    EXPECT_LT(text.indexOf(QStringLiteral("Sheet number 1")), text.indexOf(QStringLiteral("Sheet number 2")));
+}
+
+TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    preview_test::WriteReport(file, preview_test::YearsCase(120));
+
+    PointAt(file);
+    Showing([&] {
+        form->FilePreview->ShowPage(2);
+        const double zoom = form->FilePreview->ZoomFactor();
+        const auto box = testing_support::CaptureMessageBox(
+            [&] { QTest::mouseClick(form->sbtnPrint, Qt::LeftButton); });
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
+        EXPECT_EQ(box->title, QStringLiteral("Quimbly"));
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->FilePreview->Active());
+        EXPECT_EQ(form->FilePreview->CurrentPage(), 2);
+        EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
+    });
+}
+
+} // namespace
