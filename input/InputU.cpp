@@ -5,6 +5,7 @@
 #include "platform/forms/Application.h"
 #include "platform/reporting/PrinterDevice.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -41,8 +42,9 @@ QLabel* makePrompt(QWidget* parent, const char* name, TQuantity quantity, int y)
     label->setTextFormat(Qt::PlainText);
     label->setFont(boldFont(parent, 10));
     label->setText(QString::fromUtf8(QuantityInfo(quantity).Prompt));
-    label->move(8, y);
-    label->adjustSize();
+    // Each question sets its own prompt; the label reaches to just before the fields so that
+    // the longest prompt fits.
+    label->setGeometry(8, y, 343, label->sizeHint().height());
     return label;
 }
 
@@ -215,8 +217,14 @@ bool TfrmInput::event(QEvent* e) {
         // again, which not every window system arranges by itself.
         if (isVisible()) {
             forms::Guard([this] { FormPaint(); });
-            if (!isActiveWindow())
-                activateWindow();
+            // Once the window that went away has finished leaving.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible() && QApplication::activeWindow() != this)
+                        activateWindow();
+                },
+                Qt::QueuedConnection);
         }
         break;
     default:

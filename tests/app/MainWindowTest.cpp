@@ -272,7 +272,11 @@ TEST_F(MainWindowTest, EachQuestionSetsUpTheDialogFromTheRecord) {
             for (int k = 1; k <= 4; ++k) {
                 SCOPED_TRACE(k);
                 const std::size_t i = static_cast<std::size_t>(k - 1);
-                EXPECT_EQ(frmInput->FieldLabel(k)->text(), QString::fromUtf8(e.labels[i]));
+                QLabel* label = frmInput->FieldLabel(k);
+                EXPECT_EQ(label->text(), QString::fromUtf8(e.labels[i]));
+                // The whole prompt shows, clear of its field.
+                EXPECT_GE(label->width(), label->sizeHint().width());
+                EXPECT_LT(label->geometry().right(), frmInput->Field(k)->x());
                 entry::NumericField* field = frmInput->Field(k);
                 EXPECT_EQ(field->pictureMask(), QString::fromUtf8(e.masks[i]));
                 EXPECT_DOUBLE_EQ(field->value(), record.*e.quantities[i]);

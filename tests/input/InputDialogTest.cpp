@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
@@ -193,6 +194,22 @@ TEST_F(InputDialogTest, AfterAWindowOverTheDialogClosesFieldOneHasTheFocusWithAl
         EXPECT_TRUE(
             QTest::qWaitFor([] { return FocusedWithAllSelected(frmInput->OvcNumericField1); }));
         EXPECT_EQ(frmInput->OvcNumericField1->text().trimmed(), QStringLiteral("$1,234.50"));
+        frmInput->bbtnCancel->click();
+    });
+}
+
+TEST_F(InputDialogTest, PrinterSetupOpensThePrinterDialogOverTheDialog) {
+    WithDialog([] {
+        frmInput->OvcNumericField2->setFocus(Qt::TabFocusReason);
+        RunWithModal([] { QTest::mouseClick(frmInput->bbtnPrinterSetup, Qt::LeftButton); },
+                     [](QWidget* printerDialog) {
+                         EXPECT_NE(qobject_cast<QPrintDialog*>(printerDialog), nullptr);
+                         EXPECT_EQ(printerDialog->parentWidget(), frmInput);
+                         static_cast<QDialog*>(printerDialog)->reject();
+                     });
+        EXPECT_TRUE(frmInput->isVisible());
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return FocusedWithAllSelected(frmInput->OvcNumericField1); }));
         frmInput->bbtnCancel->click();
     });
 }
