@@ -181,8 +181,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
     mmClose = MakeItem(mmFile, "mmClose", QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape));
     mmView = MainMenu1->addMenu(QStringLiteral("&View"));
     mmView->setObjectName(QStringLiteral("mmView"));
-    mmZoomIn = MakeItem(mmView, "mmZoomIn", QStringLiteral("Zoom In"),
-                        QKeySequence(Qt::CTRL | Qt::Key_I));
+    mmZoomIn =
+        MakeItem(mmView, "mmZoomIn", QStringLiteral("Zoom In"), QKeySequence(Qt::CTRL | Qt::Key_I));
     mmZoomOut = MakeItem(mmView, "mmZoomOut", QStringLiteral("Zoom Out"),
                          QKeySequence(Qt::CTRL | Qt::Key_O));
     N1 = MakeSeparator(mmView, "N1");
@@ -191,8 +191,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
     N2 = MakeSeparator(mmView, "N2");
     mmPrevPage = MakeItem(mmView, "mmPrevPage", QStringLiteral("Previous Page"),
                           QKeySequence(Qt::Key_PageUp));
-    mmNextPage = MakeItem(mmView, "mmNextPage", QStringLiteral("Next Page"),
-                          QKeySequence(Qt::Key_PageDown));
+    mmNextPage =
+        MakeItem(mmView, "mmNextPage", QStringLiteral("Next Page"), QKeySequence(Qt::Key_PageDown));
     N3 = MakeSeparator(mmView, "N3");
     mmRuler = MakeItem(mmView, "mmRuler", QStringLiteral("&Ruler"));
     mmRuler->setCheckable(true);
@@ -205,18 +205,18 @@ TfrmPrintPreview::TfrmPrintPreview() {
     panelTop->setFixedHeight(41);
     layout->addWidget(panelTop);
 
-    sbtnPrint = MakeSpeedButton(panelTop, "sbtnPrint", 8, QStringLiteral("Print"),
-                                PreviewGlyph::Print);
+    sbtnPrint =
+        MakeSpeedButton(panelTop, "sbtnPrint", 8, QStringLiteral("Print"), PreviewGlyph::Print);
     sbtnZoomIn = MakeSpeedButton(panelTop, "sbtnZoomIn", 40, QStringLiteral("Zoom In"),
                                  PreviewGlyph::ZoomIn);
     sbtnZoomOut = MakeSpeedButton(panelTop, "sbtnZoomOut", 64, QStringLiteral("Zoom Out"),
                                   PreviewGlyph::ZoomOut);
-    sbtnZoomPageWidth = MakeSpeedButton(panelTop, "sbtnZoomPageWidth", 96,
-                                        QStringLiteral("Zoom Page Width"),
-                                        PreviewGlyph::ZoomPageWidth);
-    sbtnZoomWholePage = MakeSpeedButton(panelTop, "sbtnZoomWholePage", 120,
-                                        QStringLiteral("Zoom Whole Page"),
-                                        PreviewGlyph::ZoomWholePage);
+    sbtnZoomPageWidth =
+        MakeSpeedButton(panelTop, "sbtnZoomPageWidth", 96, QStringLiteral("Zoom Page Width"),
+                        PreviewGlyph::ZoomPageWidth);
+    sbtnZoomWholePage =
+        MakeSpeedButton(panelTop, "sbtnZoomWholePage", 120, QStringLiteral("Zoom Whole Page"),
+                        PreviewGlyph::ZoomWholePage);
     sbtnFirstPage = MakeSpeedButton(panelTop, "sbtnFirstPage", 152, QStringLiteral("First Page"),
                                     PreviewGlyph::FirstPage);
     sbtnPrevPage = MakeSpeedButton(panelTop, "sbtnPrevPage", 177, QStringLiteral("Prior Page"),
@@ -251,8 +251,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
                                         std::numeric_limits<std::int32_t>::max());
     setTabOrder(OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber);
 
-    lblPageCount = MakeLabel(panelTop, "lblPageCount", 488, QStringLiteral("Arial"),
-                             QStringLiteral("of 999"));
+    lblPageCount =
+        MakeLabel(panelTop, "lblPageCount", 488, QStringLiteral("Arial"), QStringLiteral("of 999"));
 
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
@@ -273,7 +273,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
     FilePreview->OnPageChange = forms::Guarded([this] { FilePreviewPageChange(); });
     FilePrinter = new reporting::FilePrinter;
 
-    const auto connectClick = [this](QToolButton* button, QAction* item, void (TfrmPrintPreview::*handler)()) {
+    const auto connectClick = [this](QToolButton* button, QAction* item,
+                                     void (TfrmPrintPreview::*handler)()) {
         const auto run = forms::Guarded([this, handler] { (this->*handler)(); });
         if (button)
             connect(button, &QToolButton::clicked, this, run);
@@ -302,7 +303,9 @@ TfrmPrintPreview::TfrmPrintPreview() {
         OvcNumericFieldPageNumberKeyPress(key);
     };
     for (entry::NumericField* field : {OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber}) {
-        field->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+        field->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+            FormKeyDown(key, shift);
+        };
         field->installEventFilter(this);
     }
 
@@ -314,7 +317,9 @@ TfrmPrintPreview::~TfrmPrintPreview() {
     delete FilePrinter;
 }
 
-void TfrmPrintPreview::FormCreate() { resize(640, 480); }
+void TfrmPrintPreview::FormCreate() {
+    resize(640, 480);
+}
 
 // ---------------------------------------------------------------------------------------
 // Showing and closing
@@ -357,7 +362,9 @@ void TfrmPrintPreview::FormClose() {
     FilePreview->ReleasePageImage();
 }
 
-void TfrmPrintPreview::mmCloseClick() { close(); }
+void TfrmPrintPreview::mmCloseClick() {
+    close();
+}
 
 void TfrmPrintPreview::EnableCommands(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -365,19 +372,25 @@ void TfrmPrintPreview::EnableCommands(bool on) {
              sbtnFirstPage, sbtnPrevPage, sbtnNextPage, sbtnLastPage, OvcNumericFieldZoomFactor,
              OvcNumericFieldPageNumber})
         w->setEnabled(on);
-    for (QAction* a : {mmPrint, mmZoomIn, mmZoomOut, mmZoomPageWidth, mmZoomWholePage,
-                       mmPrevPage, mmNextPage, mmRuler})
+    for (QAction* a : {mmPrint, mmZoomIn, mmZoomOut, mmZoomPageWidth, mmZoomWholePage, mmPrevPage,
+                       mmNextPage, mmRuler})
         a->setEnabled(on);
 }
 
 // ---------------------------------------------------------------------------------------
 // Commands
 
-void TfrmPrintPreview::sbtnPrintClick() { FilePrinter->Print(); }
+void TfrmPrintPreview::sbtnPrintClick() {
+    FilePrinter->Print();
+}
 
-void TfrmPrintPreview::sbtnZoomInClick() { FilePreview->ZoomIn(); }
+void TfrmPrintPreview::sbtnZoomInClick() {
+    FilePreview->ZoomIn();
+}
 
-void TfrmPrintPreview::sbtnZoomOutClick() { FilePreview->ZoomOut(); }
+void TfrmPrintPreview::sbtnZoomOutClick() {
+    FilePreview->ZoomOut();
+}
 
 void TfrmPrintPreview::sbtnZoomPageWidthClick() {
     FilePreview->SetZoomFactor(FilePreview->PageWidthFactor());
@@ -387,13 +400,21 @@ void TfrmPrintPreview::sbtnZoomWholePageClick() {
     FilePreview->SetZoomFactor(FilePreview->WholePageFactor());
 }
 
-void TfrmPrintPreview::sbtnFirstPageClick() { FilePreview->ShowPage(1); }
+void TfrmPrintPreview::sbtnFirstPageClick() {
+    FilePreview->ShowPage(1);
+}
 
-void TfrmPrintPreview::sbtnPrevPageClick() { FilePreview->PrevPage(); }
+void TfrmPrintPreview::sbtnPrevPageClick() {
+    FilePreview->PrevPage();
+}
 
-void TfrmPrintPreview::sbtnNextPageClick() { FilePreview->NextPage(); }
+void TfrmPrintPreview::sbtnNextPageClick() {
+    FilePreview->NextPage();
+}
 
-void TfrmPrintPreview::sbtnLastPageClick() { FilePreview->ShowPage(FilePreview->PageCount()); }
+void TfrmPrintPreview::sbtnLastPageClick() {
+    FilePreview->ShowPage(FilePreview->PageCount());
+}
 
 void TfrmPrintPreview::mmRulerClick() {
     // The menu item has already toggled its own check mark.

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,7 +61,9 @@ bool HasLeftRuler(RulerKind kind) {
     return kind == rtVertCm || kind == rtBothCm || kind == rtVertIn || kind == rtBothIn;
 }
 
-bool InInches(RulerKind kind) { return kind == rtHorizIn || kind == rtVertIn || kind == rtBothIn; }
+bool InInches(RulerKind kind) {
+    return kind == rtHorizIn || kind == rtVertIn || kind == rtBothIn;
+}
 
 // Tick divisions of one ruler unit, finest first, with each tick's length as a share of the
 // band. Inches are halved down to eighths; centimetres go to halves and millimetres.
@@ -77,8 +79,7 @@ constexpr double MinTickSpacing = 4;
 // One ruler along an edge of the page. `band` is the ruler's rectangle; `horizontal` says
 // whether it measures along x (the top ruler) or along y (the left ruler); `length` is the
 // paper's length along the ruler in inches.
-void DrawRuler(QPainter& painter, const QRectF& band, bool horizontal, double length,
-               bool inches) {
+void DrawRuler(QPainter& painter, const QRectF& band, bool horizontal, double length, bool inches) {
     painter.save();
     painter.fillRect(band, QColor(248, 248, 240));
     painter.setPen(QPen(QColor(96, 96, 96), 0));
@@ -154,7 +155,9 @@ struct FilePreview::Geometry {
 
 FilePreview::FilePreview(QObject* parent) : QObject(parent) {}
 
-FilePreview::~FilePreview() { ReleasePageImage(); }
+FilePreview::~FilePreview() {
+    ReleasePageImage();
+}
 
 void FilePreview::SetScrollBox(QScrollArea* scrollBox) {
     scrollBox_ = scrollBox;
@@ -166,17 +169,25 @@ void FilePreview::SetScrollBox(QScrollArea* scrollBox) {
     scrollBox_->setWidgetResizable(false);
 }
 
-QScrollArea* FilePreview::ScrollBox() const { return scrollBox_; }
+QScrollArea* FilePreview::ScrollBox() const {
+    return scrollBox_;
+}
 
-bool FilePreview::Active() const { return active_; }
+bool FilePreview::Active() const {
+    return active_;
+}
 
-int FilePreview::CurrentPage() const { return active_ ? currentPage_ : 0; }
+int FilePreview::CurrentPage() const {
+    return active_ ? currentPage_ : 0;
+}
 
 int FilePreview::PageCount() const {
     return active_ ? static_cast<int>(document_.Pages.size()) : 0;
 }
 
-double FilePreview::ZoomFactor() const { return zoom_; }
+double FilePreview::ZoomFactor() const {
+    return zoom_;
+}
 
 void FilePreview::SetZoomFactor(double zoom) {
     // Written so that a NaN ends at the low end rather than travelling into the geometry.
@@ -191,7 +202,9 @@ void FilePreview::SetZoomFactor(double zoom) {
         Redraw();
 }
 
-void FilePreview::ZoomIn() { SetZoomFactor(zoom_ + ZoomInc); }
+void FilePreview::ZoomIn() {
+    SetZoomFactor(zoom_ + ZoomInc);
+}
 
 void FilePreview::ZoomOut() {
     if (zoom_ <= ZoomInc)
@@ -199,9 +212,13 @@ void FilePreview::ZoomOut() {
     SetZoomFactor(zoom_ - ZoomInc);
 }
 
-RulerKind FilePreview::RulerType() const { return ruler_; }
+RulerKind FilePreview::RulerType() const {
+    return ruler_;
+}
 
-void FilePreview::SetRulerType(RulerKind kind) { ruler_ = kind; }
+void FilePreview::SetRulerType(RulerKind kind) {
+    ruler_ = kind;
+}
 
 namespace {
 
@@ -219,7 +236,8 @@ FilePreview::Geometry FilePreview::LayoutAt(double zoom) const {
     const QSizeF dpi = LogicalDpi(scrollBox_);
     const double paperWidth = document_.PaperWidth;
     const double paperHeight = document_.PaperHeight;
-    const int margin = static_cast<int>(std::lround(MarginPercent / 100 * paperWidth * dpi.width()));
+    const int margin =
+        static_cast<int>(std::lround(MarginPercent / 100 * paperWidth * dpi.width()));
     const int leftBand = HasLeftRuler(ruler_) ? RulerBand : 0;
     const int topBand = HasTopRuler(ruler_) ? RulerBand : 0;
     const int pageWidth =
@@ -331,13 +349,21 @@ void FilePreview::NextPage() {
         ShowPage(currentPage_ + PageInc);
 }
 
-void FilePreview::Redraw() { ShowPage(currentPage_); }
+void FilePreview::Redraw() {
+    ShowPage(currentPage_);
+}
 
-const ReportDocument& FilePreview::Document() const { return document_; }
+const ReportDocument& FilePreview::Document() const {
+    return document_;
+}
 
-QRect FilePreview::PageRectInImage() const { return LayoutAt(zoom_).page; }
+QRect FilePreview::PageRectInImage() const {
+    return LayoutAt(zoom_).page;
+}
 
-QWidget* FilePreview::PageImageWidget() const { return image_; }
+QWidget* FilePreview::PageImageWidget() const {
+    return image_;
+}
 
 PageImage* FilePreview::EnsurePageImage() {
     if (image_)
@@ -364,8 +390,8 @@ void FilePreview::DrawCurrentPage() {
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
-    const QColor desk = scrollBox_ ? scrollBox_->palette().color(QPalette::Dark)
-                                   : QColor(160, 160, 160);
+    const QColor desk =
+        scrollBox_ ? scrollBox_->palette().color(QPalette::Dark) : QColor(160, 160, 160);
     painter.fillRect(QRect(QPoint(0, 0), g.total), desk);
     painter.fillRect(g.page.translated(ShadowDepth, ShadowDepth), QColor(64, 64, 64));
     if (currentPage_ >= 1)

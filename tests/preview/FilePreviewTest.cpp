@@ -1,8 +1,8 @@
 // The file preview on its own: the drawn page's geometry, zoom and page rules, its events, the
 // scroll position across pages, and reading the report file.
 
-#include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
+#include "platform/forms/Application.h"
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 #include "tests/common/TestSupport.h"
@@ -112,14 +112,16 @@ TEST_F(FilePreviewTest, PageIsDrawnAtTheZoomOfItsActualSizeWithShadowAndFixedMar
         EXPECT_EQ(page.width(), std::lround(8.5 * dpiX * zoom / 100));
         EXPECT_EQ(page.height(), std::lround(11 * dpiY * zoom / 100));
         const QWidget* image = preview->PageImageWidget();
-        EXPECT_EQ(image->size(), QSize(page.right() + 1 + 5 + margin, page.bottom() + 1 + 5 + margin));
+        EXPECT_EQ(image->size(),
+                  QSize(page.right() + 1 + 5 + margin, page.bottom() + 1 + 5 + margin));
 
         const QImage shown = Shown();
         const QColor paper = shown.pixelColor(page.left() + 2, page.top() + 2);
         const QColor shadowRight = shown.pixelColor(page.right() + 3, page.center().y());
         const QColor shadowBelow = shown.pixelColor(page.center().x(), page.bottom() + 3);
         const QColor desk = shown.pixelColor(1, 1);
-        const QColor pastShadow = shown.pixelColor(page.right() + 5 + margin / 2, page.center().y());
+        const QColor pastShadow =
+            shown.pixelColor(page.right() + 5 + margin / 2, page.center().y());
         EXPECT_EQ(paper, QColor(Qt::white));
         EXPECT_LT(shadowRight.lightness(), desk.lightness());
         EXPECT_LT(shadowBelow.lightness(), desk.lightness());
@@ -165,8 +167,8 @@ TEST_F(FilePreviewTest, ZoomIsClampedAndTheEventLeavesTheRedrawToItsHandler) {
         double set;
         double expected;
     };
-    for (const Case& c : {Case{5, 10}, Case{-40, 10}, Case{250, 200}, Case{10, 10},
-                          Case{200, 200}, Case{73.456, 73.456}}) {
+    for (const Case& c : {Case{5, 10}, Case{-40, 10}, Case{250, 200}, Case{10, 10}, Case{200, 200},
+                          Case{73.456, 73.456}}) {
         SCOPED_TRACE(c.set);
         const int before = zoomEvents;
         preview->SetZoomFactor(c.set);
@@ -179,9 +181,9 @@ TEST_F(FilePreviewTest, ZoomIsClampedAndTheEventLeavesTheRedrawToItsHandler) {
     const int pagesBefore = pageEvents;
     preview->SetZoomFactor(50);
     EXPECT_EQ(pageEvents, pagesBefore + 1);
-    EXPECT_EQ(preview->PageRectInImage().size(), preview->PageImageWidget()->size() -
-                                                     QSize(2 * preview->PageRectInImage().left() + 5,
-                                                           2 * preview->PageRectInImage().top() + 5));
+    EXPECT_EQ(preview->PageRectInImage().size(),
+              preview->PageImageWidget()->size() - QSize(2 * preview->PageRectInImage().left() + 5,
+                                                         2 * preview->PageRectInImage().top() + 5));
 }
 
 TEST_F(FilePreviewTest, ZoomStepsAndTheLowLimitOfZoomOut) {

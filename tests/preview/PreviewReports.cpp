@@ -10,7 +10,8 @@ namespace {
 void SetCaptions(TDrawdownCase& c) {
     const TQuestionInfo& question = QuestionInfo(c.Question);
     for (int k = 1; k <= 4; ++k)
-        c.GivenCaptions[k] = QuantityInfo(question.Given[static_cast<std::size_t>(k - 1)]).LegendText;
+        c.GivenCaptions[k] =
+            QuantityInfo(question.Given[static_cast<std::size_t>(k - 1)]).LegendText;
     c.SolvedCaption = QuantityInfo(question.Solved).LegendText;
 }
 

@@ -125,7 +125,9 @@ protected:
 QString* PrintPreviewWindowTest::reportFile_ = nullptr;
 int PrintPreviewWindowTest::pageCount_ = 0;
 
-QString TwoDecimals(double zoom) { return QString::number(zoom, 'f', 2); }
+QString TwoDecimals(double zoom) {
+    return QString::number(zoom, 'f', 2);
+}
 
 TEST_F(PrintPreviewWindowTest, ControlsMenusAndShortcutsAreThereByName) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quimbly Report"));
@@ -223,7 +225,11 @@ TEST_F(PrintPreviewWindowTest, ShowingOpensOnPageOneAtThePageWidthZoom) {
         EXPECT_TRUE(V()->isVisible());
         EXPECT_FALSE(H()->isVisible());
         EXPECT_EQ(Image()->width(), form->ScrollBox->viewport()->width());
-        // The zoom field has the focus first: the buttons never take it.
+        // The zoom field has the focus first, and Tab goes between the two fields only.
+        EXPECT_EQ(QApplication::focusWidget(), form->OvcNumericFieldZoomFactor);
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->OvcNumericFieldPageNumber);
+        Key(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), form->OvcNumericFieldZoomFactor);
     });
     // Closing ends the preview and lets go of the report file.
@@ -240,10 +246,9 @@ TEST_F(PrintPreviewWindowTest, ZoomInAndOutByButtonAndShortcut) {
         bool event;
     };
     const Case cases[] = {
-        {195, "sbtnZoomIn", 200, true},  {200, "sbtnZoomIn", 200, true},
-        {200, "Ctrl+I", 200, true},      {15, "sbtnZoomOut", 10, true},
-        {10, "sbtnZoomOut", 10, false},  {10, "Ctrl+O", 10, false},
-        {100, "Ctrl+O", 90, true},       {100, "Ctrl+I", 110, true},
+        {195, "sbtnZoomIn", 200, true}, {200, "sbtnZoomIn", 200, true}, {200, "Ctrl+I", 200, true},
+        {15, "sbtnZoomOut", 10, true},  {10, "sbtnZoomOut", 10, false}, {10, "Ctrl+O", 10, false},
+        {100, "Ctrl+O", 90, true},      {100, "Ctrl+I", 110, true},
     };
     Showing([&] {
         CountEvents();
@@ -461,8 +466,9 @@ TEST_F(PrintPreviewWindowTest, ArrowsHomeAndEndScrollInsteadOfMovingTheCaret) {
             {Qt::Key_Home, Qt::ControlModifier, 10, 500, 10, 0},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << QKeySequence(c.key | c.modifiers).toString().toStdString()
-                                            << " from " << c.hStart << "," << c.vStart);
+            SCOPED_TRACE(testing::Message()
+                         << QKeySequence(c.key | c.modifiers).toString().toStdString() << " from "
+                         << c.hStart << "," << c.vStart);
             H()->setValue(c.hStart < 0 ? H()->maximum() : c.hStart);
             V()->setValue(c.vStart);
             Key(c.key, c.modifiers);
@@ -532,8 +538,8 @@ TEST_F(PrintPreviewWindowTest, RulerKeepsTheZoomPersistsAndIsAllowedForByTheNext
         EXPECT_EQ(after.size(), before.size());
         EXPECT_EQ(after.topLeft(), before.topLeft() + QPoint(reporting::FilePreview::RulerBand,
                                                              reporting::FilePreview::RulerBand));
-        EXPECT_EQ(Image()->width(), before.width() + 2 * before.left() + 5 +
-                                        reporting::FilePreview::RulerBand);
+        EXPECT_EQ(Image()->width(),
+                  before.width() + 2 * before.left() + 5 + reporting::FilePreview::RulerBand);
     });
     Showing([&] {
         EXPECT_TRUE(form->mmRuler->isChecked());
@@ -558,7 +564,8 @@ TEST_F(PrintPreviewWindowTest, ResizingKeepsZoomAndPageAndTheNextFitUsesTheNewSi
         const double zoom = Zoom();
         const int viewportBefore = form->ScrollBox->viewport()->width();
         form->resize(900, 700);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->ScrollBox->viewport()->width() > viewportBefore; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return form->ScrollBox->viewport()->width() > viewportBefore; }));
         EXPECT_EQ(Zoom(), zoom);
         EXPECT_EQ(Page(), 3);
         QTest::mouseClick(form->sbtnZoomPageWidth, Qt::LeftButton);

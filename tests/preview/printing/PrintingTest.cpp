@@ -28,7 +28,9 @@
 
 namespace {
 
-QString Env(const char* name) { return qEnvironmentVariable(name); }
+QString Env(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 // Runs a command line tool to its end and returns its standard output.
 QString RunTool(const QString& program, const QStringList& arguments) {
@@ -41,8 +43,8 @@ QString RunTool(const QString& program, const QStringList& arguments) {
         return {};
     }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -55,7 +57,8 @@ protected:
         // The daemon really answers there: a private daemon with no queue and no daemon at
         // all would look the same to the program.
         const QString status = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")});
-        ASSERT_TRUE(status.contains(QStringLiteral("scheduler is running"))) << status.toStdString();
+        ASSERT_TRUE(status.contains(QStringLiteral("scheduler is running")))
+            << status.toStdString();
 
         forms::Application::Initialize();
         forms::Application::SetTitle(QStringLiteral("Quimbly"));
@@ -98,9 +101,9 @@ QString WithoutBlanks(QString text) {
 void ExpectPageText(const QString& pdf, int pageNumber, const reporting::ReportPage& page) {
     SCOPED_TRACE(testing::Message() << "page " << pageNumber);
     const QString n = QString::number(pageNumber);
-    const QString text = WithoutBlanks(RunTool(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
-                                      QStringLiteral("-l"), n, pdf, QStringLiteral("-")}));
+    const QString text = WithoutBlanks(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
+                                              QStringLiteral("-l"), n, pdf, QStringLiteral("-")}));
     qsizetype from = 0;
     int rowsSeen = 0;
     for (const reporting::TextItem& item : page.Items) {
@@ -167,8 +170,8 @@ TEST_F(CupsPrinting, PrintsEveryPageOfTheReportFromThePreview) {
     EXPECT_EQ(QString::fromUtf8(copies.readAll()).trimmed(), QString::number(document.Copies));
 
     const QString info = RunTool(QStringLiteral("pdfinfo"), {job});
-    EXPECT_TRUE(info.contains(QRegularExpression(
-        QStringLiteral("\\nPages:\\s+%1\\n").arg(document.Pages.size()))))
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("\\nPages:\\s+%1\\n").arg(document.Pages.size()))))
         << info.toStdString();
     for (std::size_t i = 0; i < document.Pages.size(); ++i)
         ExpectPageText(job, static_cast<int>(i) + 1, document.Pages[i]);
@@ -182,8 +185,8 @@ TEST_F(CupsPrinting, CopiesAndTitleComeFromTheReportFile) {
     document.Copies = 2;
     for (int p = 1; p <= 2; ++p) {
         reporting::ReportPage page;
-        page.Items.push_back({QStringLiteral("Arial"), 12, false, 1, 1,
-                              QStringLiteral("Sheet number %1").arg(p)});
+        page.Items.push_back(
+            {QStringLiteral("Arial"), 12, false, 1, 1, QStringLiteral("Sheet number %1").arg(p)});
         document.Pages.push_back(page);
     }
     const QString file = dir.file(QStringLiteral("Copies.TMP"));
@@ -211,7 +214,36 @@ TEST_F(CupsPrinting, CopiesAndTitleComeFromTheReportFile) {
     ASSERT_TRUE(copies.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(copies.readAll()).trimmed(), QStringLiteral("2"));
     const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
-    EXPECT_LT(text.indexOf(QStringLiteral("Sheet number 1")), text.indexOf(QStringLiteral("Sheet number 2")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Sheet number 1")),
+              text.indexOf(QStringLiteral("Sheet number 2")));
+}
+
+// The jobs the queue has had, finished or not.
+int JobCount() {
+    const QString list =
+        RunTool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"),
+                                           QStringLiteral("-o"), QStringLiteral("QuimblyTest")});
+    return static_cast<int>(list.count(QLatin1Char('\n')));
+}
+
+TEST_F(CupsPrinting, UnreadableReportFileShowsItsErrorAndPrintsNothing) {
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    preview_test::WriteReport(file, preview_test::YearsCase(120));
+    const int jobsBefore = JobCount();
+
+    PointAt(file);
+    Showing([&] {
+        ASSERT_TRUE(QFile::remove(file));
+        const auto box = testing_support::CaptureMessageBox(
+            [&] { QTest::mouseClick(form->sbtnPrint, Qt::LeftButton); });
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, QStringLiteral("Error initializing input stream \"%1\"").arg(file));
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_TRUE(form->FilePreview->Active());
+        EXPECT_EQ(form->FilePreview->CurrentPage(), 1);
+    });
+    // A job is queued before printing returns; none was.
+    EXPECT_EQ(JobCount(), jobsBefore);
 }
 
 TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
