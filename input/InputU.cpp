@@ -1,9 +1,16 @@
 #include "input/InputU.h"
 
+#include "app/MainU.h"
+#include "calc/Extended.h"
+#include "calc/RateSolver.h"
+#include "calc/Solvers.h"
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/reporting/FilePreview.h"
+#include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "preview/PrintPreviewU.h"
 
 #include <QApplication>
 #include <QFile>
@@ -127,6 +134,18 @@ TfrmInput::TfrmInput() {
     connect(bbtnPrinterSetup, &QPushButton::clicked, this,
             forms::Guarded([this] { bbtnPrinterSetupClick(); }));
 
+    ReportFiler.OnPrint = [this](reporting::ReportWriter& sender) { ReportFilerPrint(sender); };
+    ReportShell.OnReportBefore = [this](reporting::ReportWriter& r, reporting::ReportShell& s) {
+        ReportShellReportBefore(r, s);
+    };
+    ReportShell.OnPageHeader = [this](reporting::ReportWriter& r, reporting::ReportShell& s) {
+        ReportShellPageHeader(r, s);
+    };
+    ReportShell.OnRowPrint = [this](reporting::ReportWriter& r, reporting::ReportShell& s,
+                                    bool& valid) { ReportShellRowPrint(r, s, valid); };
+    ReportShell.OnRowAfter = [this](reporting::ReportWriter& r, reporting::ReportShell& s,
+                                    bool& valid) { ReportShellRowAfter(r, s, valid); };
+
     forms::Guard([this] { FormCreate(); });
 }
 
@@ -165,7 +184,7 @@ void TfrmInput::FormCreate() {
     DrawdownCase.I = 0;
     DrawdownCase.N = 0;
     ReportFileName = QStringLiteral("Quimbly.TMP");
-
+    ReportFiler.FileName = ReportFileName;
     DeleteReportFile();
 }
 
@@ -193,7 +212,89 @@ void TfrmInput::bbtnPrinterSetupClick() {
     reporting::PrinterDevice::Global().SetupDialog(this);
 }
 
-void TfrmInput::bbtnCalculateClick() {}
+// Reads the givens, solves the question, writes the report and shows it. An error anywhere
+// ends the command where it happens; what was stored in the record until then stays.
+void TfrmInput::bbtnCalculateClick() {
+    TDrawdownCase& c = DrawdownCase;
+    const TQuestionInfo& question = QuestionInfo(c.Question);
+
+    for (int k = 1; k <= 4; ++k)
+        QuantityField(c, question.Given[k - 1]) = Field(k)->value();
+
+    if (c.Question != qAWIN)
+        SetReturnFactor(c);
+    SetInflationFactor(c);
+
+    switch (c.Question) {
+    case qAWRI:
+        SolveYears(c, [] {
+            forms::Application::Beep();
+            forms::Application::ShowMessage(QStringLiteral("Amount essentially lasts forever."));
+        });
+        break;
+    case qARIN:
+        SolveWithdrawal(c);
+        break;
+    case qWRIN:
+        SolveStartingAmount(c);
+        break;
+    case qAWIN:
+        if (!SolveReturnRate())
+            return;
+        break;
+    }
+
+    for (int k = 1; k <= 4; ++k)
+        c.GivenCaptions[k] = frmMain->LegendLabel(question.Given[k - 1])->text().toStdString();
+    c.SolvedCaption = frmMain->LegendLabel(question.Solved)->text().toStdString();
+
+    frmPrintPreview->FilePreview->FileName = ReportFileName;
+    frmPrintPreview->FilePrinter->FileName = ReportFileName;
+    ReportFiler.Execute();
+
+    frmPrintPreview->setWindowTitle(QStringLiteral("Quimbly Report"));
+    frmPrintPreview->exec();
+}
+
+bool TfrmInput::SolveReturnRate() {
+    TDrawdownCase& c = DrawdownCase;
+    const std::int32_t n = WholeYears(c.N);
+    const double r = SolveRate(c, n);
+    if (!(r > RateSolverFailed)) {
+        // Never a report that claims a rate that was not found.
+        forms::Application::ShowMessage(
+            QStringLiteral("No rate of return could be found for these values."));
+        return false;
+    }
+    c.ReturnFactor = r;
+    TFloatStatusScope fp;
+    c.R = fp.Store((Extended(r) - 1) * 100);
+    return true;
+}
+
+void TfrmInput::ReportFilerPrint(reporting::ReportWriter& sender) {
+    report::ReportFilerPrint(sender, ReportShell);
+}
+
+void TfrmInput::ReportShellReportBefore(reporting::ReportWriter& report,
+                                        reporting::ReportShell& shell) {
+    report::ReportShellReportBefore(report, shell, DrawdownCase, ScheduleRowState);
+}
+
+void TfrmInput::ReportShellPageHeader(reporting::ReportWriter& report,
+                                      reporting::ReportShell& shell) {
+    report::ReportShellPageHeader(report, shell, DrawdownCase, ScheduleRowState);
+}
+
+void TfrmInput::ReportShellRowPrint(reporting::ReportWriter& report,
+                                    reporting::ReportShell& shell, bool& valid) {
+    report::ReportShellRowPrint(report, shell, valid, DrawdownCase, ScheduleRowState);
+}
+
+void TfrmInput::ReportShellRowAfter(reporting::ReportWriter& report,
+                                    reporting::ReportShell& shell, bool& valid) {
+    report::ReportShellRowAfter(report, shell, valid, DrawdownCase, ScheduleRowState);
+}
 
 void TfrmInput::DeleteReportFile() const {
     // A file that cannot be deleted (read-only, held open) stays, and nobody is told.

@@ -3,6 +3,9 @@
 // Setup. It also holds the calculation record and owns the temporary report file.
 
 #include "calc/DrawdownCase.h"
+#include "platform/reporting/ReportShell.h"
+#include "platform/reporting/ReportWriter.h"
+#include "report/DrawdownReport.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,6 +46,12 @@ public:
     QString ReportFileName;
     // The calculation record, kept for the whole run.
     TDrawdownCase DrawdownCase;
+    // The report's row state, started afresh by every report.
+    TScheduleRowState ScheduleRowState;
+
+    // The report writer (into ReportFileName) and the shell that lays the report out.
+    reporting::ReportWriter ReportFiler;
+    reporting::ReportShell ReportShell;
 
     void done(int result) override;
 
@@ -58,6 +67,18 @@ private:
     void OvcNumericFieldEnterToTab(entry::NumericField* sender, QChar& key);
     void bbtnPrinterSetupClick();
     void bbtnCalculateClick();
+    // Question 3: the rate of return for the given n; false after a failed solve, when the
+    // user has been told and the record keeps its earlier rate.
+    bool SolveReturnRate();
+
+    // The report events.
+    void ReportFilerPrint(reporting::ReportWriter& sender);
+    void ReportShellReportBefore(reporting::ReportWriter& report, reporting::ReportShell& shell);
+    void ReportShellPageHeader(reporting::ReportWriter& report, reporting::ReportShell& shell);
+    void ReportShellRowPrint(reporting::ReportWriter& report, reporting::ReportShell& shell,
+                             bool& valid);
+    void ReportShellRowAfter(reporting::ReportWriter& report, reporting::ReportShell& shell,
+                             bool& valid);
 
     void DeleteReportFile() const;
 };

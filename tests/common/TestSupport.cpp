@@ -65,13 +65,15 @@ int ExpectQtWarning::count() const {
     return 0;
 }
 
-bool RunWithModal(const std::function<void()>& trigger,
-                  const std::function<void(QWidget*)>& act, int timeoutMs) {
+int RunWithModals(const std::function<void()>& trigger,
+                  const std::vector<std::function<void(QWidget*)>>& acts, int timeoutMs) {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     QPointer<QWidget> target;
+    std::size_t next = 0;   // the act that waits for its window
     bool acting = false;
-    bool acted = false;
+    bool waitingForClose = false;
     bool forced = false;
+    bool timedOut = false;
     QDeadlineTimer deadline(timeoutMs);
 
     QTimer poll;
@@ -79,34 +81,46 @@ bool RunWithModal(const std::function<void()>& trigger,
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (acting)
             return;
-        if (!acted) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != before && modal->isVisible()) {
-                target = modal;
-                acting = true;
-                act(modal);
-                acting = false;
-                acted = true;
-                deadline = QDeadlineTimer(timeoutMs);
-            } else if (deadline.hasExpired()) {
-                poll.stop();
+        if (waitingForClose) {
+            if (target && target->isVisible()) {
+                if (deadline.hasExpired()) {
+                    forced = true;
+                    closeByForce(target);
+                }
+                return;
             }
+            waitingForClose = false;
+            deadline = QDeadlineTimer(timeoutMs);
+            if (next == acts.size())
+                poll.stop();
             return;
         }
-        if (target && target->isVisible() && deadline.hasExpired()) {
-            forced = true;
-            closeByForce(target);
-        }
-        if (!target || !target->isVisible())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != before && modal->isVisible()) {
+            target = modal;
+            acting = true;
+            acts[next++](modal);
+            acting = false;
+            waitingForClose = true;
+            deadline = QDeadlineTimer(timeoutMs);
+        } else if (deadline.hasExpired()) {
+            timedOut = true;
             poll.stop();
+        }
     });
     poll.start();
     trigger();
     poll.stop();
 
-    EXPECT_TRUE(acted) << "no modal window appeared";
-    EXPECT_FALSE(forced) << "the modal window did not close and was closed by force";
-    return acted;
+    EXPECT_EQ(next, acts.size()) << "only " << next << " of " << acts.size()
+                                 << " modal windows appeared" << (timedOut ? " in time" : "");
+    EXPECT_FALSE(forced) << "a modal window did not close and was closed by force";
+    return static_cast<int>(next);
+}
+
+bool RunWithModal(const std::function<void()>& trigger,
+                  const std::function<void(QWidget*)>& act, int timeoutMs) {
+    return RunWithModals(trigger, {act}, timeoutMs) == 1;
 }
 
 std::optional<MessageBoxSeen> CaptureMessageBox(const std::function<void()>& trigger,

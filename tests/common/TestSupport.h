@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace testing_support {
 
@@ -17,6 +18,12 @@ namespace testing_support {
 // appeared.
 bool RunWithModal(const std::function<void()>& trigger,
                   const std::function<void(QWidget*)>& act, int timeoutMs = 5000);
+
+// The same for a trigger that opens several modal windows one after the other (a message box,
+// then the preview): `acts[k]` runs on the k-th window once it is active, and that window
+// must close before the next one counts. Returns how many windows appeared.
+int RunWithModals(const std::function<void()>& trigger,
+                  const std::vector<std::function<void(QWidget*)>>& acts, int timeoutMs = 5000);
 
 // What a message box showed.
 struct MessageBoxSeen {

@@ -1,0 +1,273 @@
+#include "app/MainU.h"
+#include "app/Startup.h"
+#include "input/InputU.h"
+#include "platform/entry/NumericField.h"
+#include "platform/forms/Application.h"
+#include "platform/regional/RegionalSettings.h"
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportFile.h"
+#include "preview/PrintPreviewU.h"
+#include "tests/common/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+using forms::Application;
+using testing_support::MessageBoxSeen;
+using testing_support::RunWithModal;
+using testing_support::RunWithModals;
+
+namespace {
+
+const QString kReportFile = QStringLiteral("Quimbly.TMP");
+
+// What a Calculate press showed: the message boxes in order, and whether the preview came.
+struct Outcome {
+    std::vector<MessageBoxSeen> boxes;
+    bool previewShown = false;
+    QString previewTitle;
+    // The report file as it stood while the preview showed it.
+    std::optional<reporting::ReportDocument> report;
+    int beeps = 0;
+};
+
+class CalculateTest : public ::testing::Test {
+protected:
+    testing_support::ScopedWorkDir dir;
+    int beeps = 0;
+
+    void SetUp() override {
+        regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
+        reporting::PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.5, 11));
+        reporting::PrinterDevice::Global().SetHasPrintersOverride(false);
+        Application::SetBeepHandler([this] { ++beeps; });
+        InitializeApplication();
+        CreateForms();
+    }
+    void TearDown() override {
+        Application::DestroyForms();
+        Application::SetBeepHandler(nullptr);
+        reporting::PrinterDevice::Global().SetPaperSizeOverride(std::nullopt);
+        reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);
+    }
+
+    static QPushButton* questionButton(TQuestion q) {
+        QPushButton* buttons[] = {frmMain->btnAWRI, frmMain->btnARIN, frmMain->btnWRIN,
+                                  frmMain->btnAWIN};
+        return buttons[q];
+    }
+
+    // Chooses a question on the main window, types nothing but sets the four fields (when
+    // given), presses Calculate and answers what comes: message boxes with OK, the preview
+    // by closing it. `windows` is how many modal windows Calculate is expected to open.
+    Outcome calculate(TQuestion q, std::optional<std::array<double, 4>> values, int windows,
+                      const std::function<void()>& inDialog = {}) {
+        Outcome outcome;
+        const int beepsBefore = beeps;
+        std::vector<std::function<void(QWidget*)>> acts;
+        for (int k = 0; k < windows; ++k) {
+            acts.push_back([&](QWidget* w) {
+                if (w == frmPrintPreview) {
+                    outcome.previewShown = true;
+                    outcome.previewTitle = w->windowTitle();
+                    outcome.report = reporting::ReadReportFile(kReportFile);
+                    frmPrintPreview->close();
+                } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    outcome.boxes.push_back(
+                        {box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+                    box->button(QMessageBox::Ok)->click();
+                } else {
+                    ADD_FAILURE() << "unexpected window " << w->objectName().toStdString();
+                }
+            });
+        }
+        RunWithModal([&] { questionButton(q)->click(); },
+                     [&](QWidget* w) {
+                         ASSERT_EQ(w, frmInput);
+                         if (values)
+                             for (int k = 1; k <= 4; ++k)
+                                 frmInput->Field(k)->setValue((*values)[k - 1]);
+                         if (inDialog)
+                             inDialog();
+                         RunWithModals([] { frmInput->bbtnCalculate->click(); }, acts);
+                         // The command never closes the dialog itself.
+                         EXPECT_TRUE(frmInput->isVisible());
+                         frmInput->reject();
+                     });
+        outcome.beeps = beeps - beepsBefore;
+        return outcome;
+    }
+
+    // Reads the report Calculate wrote, while the dialog (which deletes it on closing) is open.
+    static int rowCount(const reporting::ReportDocument& doc) {
+        int cells = 0;
+        for (const auto& page : doc.Pages)
+            for (const auto& item : page.Items)
+                if (item.FontName == QStringLiteral("Courier New"))
+                    ++cells;
+        return cells / 4;
+    }
+};
+
+std::string caption(QLabel* label) { return label->text().toStdString(); }
+
+TEST_F(CalculateTest, YearsQuestionSolvesThirtyYearsWithCaptionsAndAThirtyRowReport) {
+    Outcome o = calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    EXPECT_EQ(c.N, 30);
+    EXPECT_EQ(c.ReturnFactor, 1.06);
+    EXPECT_EQ(c.InflationFactor, 1.03);
+    EXPECT_TRUE(o.boxes.empty());
+    EXPECT_TRUE(o.previewShown);
+    EXPECT_EQ(o.previewTitle, QStringLiteral("Quimbly Report"));
+    ASSERT_TRUE(o.report.has_value());
+    EXPECT_EQ(rowCount(*o.report), 30);
+    EXPECT_EQ(c.GivenCaptions[1], caption(frmMain->lblA));
+    EXPECT_EQ(c.GivenCaptions[2], caption(frmMain->lblW));
+    EXPECT_EQ(c.GivenCaptions[3], caption(frmMain->lblR));
+    EXPECT_EQ(c.GivenCaptions[4], caption(frmMain->lblI));
+    EXPECT_EQ(c.SolvedCaption, caption(frmMain->lblN));
+    EXPECT_FALSE(QFile::exists(kReportFile)) << "closing the dialog deletes the report file";
+}
+
+TEST_F(CalculateTest, YearCapAlertsOnceTellsTheUserAndGoesOnWithAThousandYears) {
+    Outcome o = calculate(qAWRI, std::array<double, 4>{1000, 0, 6, 3}, 2);
+    EXPECT_EQ(o.beeps, 1);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].text, QStringLiteral("Amount essentially lasts forever."));
+    EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
+    EXPECT_EQ(o.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(o.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(frmInput->DrawdownCase.N, 1000);
+    EXPECT_TRUE(o.previewShown);
+    ASSERT_TRUE(o.report.has_value());
+    EXPECT_EQ(rowCount(*o.report), 1000);
+}
+
+TEST_F(CalculateTest, WithdrawalWithNoYearsShowsDivisionByZeroAndKeepsWAndCaptions) {
+    calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
+    const TDrawdownCase before = frmInput->DrawdownCase;
+    QFile::remove(kReportFile);
+
+    Outcome o = calculate(qARIN, std::array<double, 4>{200'000, 5, 2, 0}, 1);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].text, QStringLiteral("Floating point division by zero."));
+    EXPECT_EQ(o.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
+    EXPECT_FALSE(o.previewShown);
+
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    EXPECT_EQ(c.Question, qARIN);
+    EXPECT_EQ(c.A, 200'000);
+    EXPECT_EQ(c.R, 5);
+    EXPECT_EQ(c.I, 2);
+    EXPECT_EQ(c.N, 0);
+    EXPECT_EQ(c.ReturnFactor, 1.05);
+    EXPECT_EQ(c.InflationFactor, 1.02);
+    EXPECT_EQ(c.W, before.W);
+    EXPECT_EQ(c.GivenCaptions, before.GivenCaptions);
+    EXPECT_EQ(c.SolvedCaption, before.SolvedCaption);
+}
+
+TEST_F(CalculateTest, FailedRateSolveTellsTheUserKeepsRateAndWritesNoReport) {
+    calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
+    const TDrawdownCase before = frmInput->DrawdownCase;
+    Outcome o = calculate(qAWIN, std::array<double, 4>{1'000'000, 50'000, 3, 950}, 1);
+    ASSERT_EQ(o.boxes.size(), 1u);
+    EXPECT_EQ(o.boxes[0].text, QStringLiteral("No rate of return could be found for these values."));
+    EXPECT_EQ(o.boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
+    EXPECT_FALSE(o.previewShown);
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    EXPECT_EQ(c.R, before.R);
+    EXPECT_EQ(c.ReturnFactor, before.ReturnFactor);
+    EXPECT_EQ(c.GivenCaptions, before.GivenCaptions);
+    EXPECT_EQ(c.SolvedCaption, before.SolvedCaption);
+    EXPECT_EQ(c.N, 950);
+
+    // The next question with R as a given is pre-filled with the earlier rate.
+    RunWithModal([] { frmMain->btnARIN->click(); },
+                 [](QWidget*) {
+                     EXPECT_EQ(frmInput->Field(2)->value(), 6);
+                     frmInput->reject();
+                 });
+}
+
+TEST_F(CalculateTest, FailedRateSolveLeavesAnEarlierReportFileUntouched) {
+    RunWithModal([] { frmMain->btnAWIN->click(); },
+                 [](QWidget*) {
+                     QFile earlier(kReportFile);
+                     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+                     earlier.write("earlier");
+                     earlier.close();
+                     const double values[] = {1'000'000, 50'000, 3, 950};
+                     for (int k = 1; k <= 4; ++k)
+                         frmInput->Field(k)->setValue(values[k - 1]);
+                     testing_support::CaptureMessageBox(
+                         [] { frmInput->bbtnCalculate->click(); });
+                     QFile after(kReportFile);
+                     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+                     EXPECT_EQ(after.readAll(), QByteArray("earlier"));
+                     frmInput->reject();
+                 });
+}
+
+TEST_F(CalculateTest, RateQuestionStoresFactorAndPercent) {
+    Outcome o = calculate(qAWIN, std::array<double, 4>{1'000'000, 50'000, 3, 30}, 1);
+    EXPECT_TRUE(o.previewShown);
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    EXPECT_NEAR(c.ReturnFactor, 1.06171, 1e-5);
+    EXPECT_NEAR(c.R, 6.171, 1e-3);
+    EXPECT_EQ(c.SolvedCaption, caption(frmMain->lblR));
+}
+
+TEST_F(CalculateTest, CalculatingTwiceGivesTheSameRecordAndTheSameReportFile) {
+    QByteArray first, second;
+    TDrawdownCase firstCase;
+    RunWithModal([] { frmMain->btnARIN->click(); },
+                 [&](QWidget*) {
+                     const double values[] = {1'000'000, 6, 3, 30};
+                     for (int k = 1; k <= 4; ++k)
+                         frmInput->Field(k)->setValue(values[k - 1]);
+                     for (QByteArray* bytes : {&first, &second}) {
+                         RunWithModal([] { frmInput->bbtnCalculate->click(); },
+                                      [&](QWidget*) {
+                                          QFile f(kReportFile);
+                                          EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                                          *bytes = f.readAll();
+                                          frmPrintPreview->close();
+                                      });
+                         if (bytes == &first)
+                             firstCase = frmInput->DrawdownCase;
+                     }
+                     frmInput->reject();
+                 });
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(firstCase, frmInput->DrawdownCase);
+    EXPECT_NEAR(firstCase.W, 49'017.02, 0.005);
+}
+
+TEST_F(CalculateTest, AnswerOfOneQuestionIsPrefilledIntoTheNext) {
+    calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
+    RunWithModal([] { frmMain->btnARIN->click(); },
+                 [](QWidget*) {
+                     const double expected[] = {1'000'000, 6, 3, 30};
+                     for (int k = 1; k <= 4; ++k)
+                         EXPECT_EQ(frmInput->Field(k)->value(), expected[k - 1]) << k;
+                     frmInput->reject();
+                 });
+}
+
+} // namespace
