@@ -365,16 +365,16 @@ QWidget* FilePreview::PageImageWidget() const {
     return image_;
 }
 
+// One image widget serves every page, so the scroll box keeps its position when a page
+// replaces another.
 PageImage* FilePreview::EnsurePageImage() {
     if (image_)
         return static_cast<PageImage*>(image_.data());
     auto* image = new PageImage;
     image_ = image;
-    if (scrollBox_) {
-        // Keeps the scroll position when a page replaces another.
-        image->setBackgroundRole(QPalette::Dark);
+    image->setBackgroundRole(QPalette::Dark);
+    if (scrollBox_)
         scrollBox_->setWidget(image);
-    }
     return image;
 }
 
@@ -388,6 +388,9 @@ void FilePreview::DrawCurrentPage() {
 
     QImage image(QSize(std::lround(g.total.width() * ratio), std::lround(g.total.height() * ratio)),
                  QImage::Format_RGB32);
+    // A report may claim paper far larger than any screen image can hold.
+    if (image.isNull())
+        throw ReportError("The page is too large to show at this zoom.");
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     const QColor desk =
