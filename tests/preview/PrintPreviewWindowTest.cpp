@@ -14,12 +14,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <QtTest/QTest>
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testing_support::RunWithModal;
 
@@ -79,6 +82,43 @@ protected:
                          if (form->isVisible())
                              form->close();
                      });
+    }
+
+    // Shows the window modally on a report file it cannot read. The error box comes up from
+    // inside the showing; it is recorded and closed, and `act` then runs on the window, which
+    // it must close. Nothing is left open when the time runs out.
+    std::optional<testing_support::MessageBoxSeen>
+    ShowingAfterError(const std::function<void()>& act) {
+        std::optional<testing_support::MessageBoxSeen> seen;
+        bool acted = false;
+        bool busy = false;
+        QDeadlineTimer deadline(5000);
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (busy)
+                return;
+            busy = true;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && !seen) {
+                seen = testing_support::MessageBoxSeen{box->windowTitle(), box->text(), box->icon(),
+                                                       box->standardButtons()};
+                box->button(QMessageBox::Ok)->click();
+            } else if (modal == form.get() && form->isVisible() && seen && !acted) {
+                acted = true;
+                act();
+            } else if (deadline.hasExpired()) {
+                ADD_FAILURE() << "the window did not come up, or did not close";
+                if (modal)
+                    modal->close();
+                form->reject();
+            }
+            busy = false;
+        });
+        poll.start();
+        form->exec();
+        EXPECT_TRUE(acted);
+        return seen;
     }
 
     // Counts the preview's events; a redraw always raises the page-change event.
@@ -595,27 +635,26 @@ TEST_F(PrintPreviewWindowTest, UnreadableReportShowsItsErrorThenNoPageAndNoComma
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         PointAt(c.file);
-        const auto box = testing_support::CaptureMessageBox([&] { form->show(); });
+        const auto box = ShowingAfterError([&] {
+            EXPECT_FALSE(form->FilePreview->Active());
+            EXPECT_EQ(Image(), nullptr);
+            EXPECT_EQ(form->lblPageCount->text(), QStringLiteral("of 0"));
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     form->sbtnPrint, form->sbtnZoomIn, form->sbtnLastPage,
+                     form->OvcNumericFieldZoomFactor, form->OvcNumericFieldPageNumber})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+            const double zoom = Zoom();
+            QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+            form->mmRuler->trigger();
+            EXPECT_EQ(Zoom(), zoom);
+            EXPECT_FALSE(form->mmRuler->isChecked());
+            // Esc still closes.
+            QTest::keyClick(form.get(), Qt::Key_Escape);
+        });
         ASSERT_TRUE(box.has_value());
         EXPECT_EQ(box->text, c.message);
         EXPECT_EQ(box->title, QStringLiteral("Quimbly"));
         EXPECT_EQ(box->icon, QMessageBox::Critical);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-
-        EXPECT_FALSE(form->FilePreview->Active());
-        EXPECT_EQ(Image(), nullptr);
-        EXPECT_EQ(form->lblPageCount->text(), QStringLiteral("of 0"));
-        for (QWidget* w : std::initializer_list<QWidget*>{
-                 form->sbtnPrint, form->sbtnZoomIn, form->sbtnLastPage,
-                 form->OvcNumericFieldZoomFactor, form->OvcNumericFieldPageNumber})
-            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-        const double zoom = Zoom();
-        QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
-        form->mmRuler->trigger();
-        EXPECT_EQ(Zoom(), zoom);
-        EXPECT_FALSE(form->mmRuler->isChecked());
-        // Esc still closes.
-        QTest::keyClick(form.get(), Qt::Key_Escape);
         EXPECT_FALSE(form->isVisible());
     }
     // A good file afterwards is shown as usual.
