@@ -97,7 +97,7 @@ double ReportWriter::PageHeight() const {
 }
 
 void ReportWriter::SelectFont(const QString& name, double points) {
-    font_ = FontSpec{name, points, false};
+    font_ = FontChoice{name, points, false};
     FontChanged();
 }
 
@@ -116,7 +116,7 @@ void ReportWriter::SaveFont(int slot) {
 void ReportWriter::RestoreFont(int slot) {
     if (slot < 1 || slot > SlotCount || !fontSlots_[static_cast<std::size_t>(slot - 1)])
         return;
-    const FontSpec& saved = *fontSlots_[static_cast<std::size_t>(slot - 1)];
+    const FontChoice& saved = *fontSlots_[static_cast<std::size_t>(slot - 1)];
     if (saved.Name == font_.Name && saved.Size == font_.Size && saved.Bold == font_.Bold)
         return;
     font_ = saved;

@@ -112,7 +112,7 @@ public:
     double LineBaseline();
 
 private:
-    struct FontSpec {
+    struct FontChoice {
         QString Name = QStringLiteral("Arial");
         double Size = 10;
         bool Bold = false;
@@ -127,12 +127,12 @@ private:
     double marginRight_ = 0;
     int linesPerInch_ = 6;
 
-    FontSpec font_;
+    FontChoice font_;
     // Metrics of every font used so far; the current font's among them.
     struct MeasuredFont;
     std::vector<std::unique_ptr<MeasuredFont>> measured_;
     MeasuredFont* metrics_ = nullptr;
-    std::array<std::optional<FontSpec>, SlotCount> fontSlots_;
+    std::array<std::optional<FontChoice>, SlotCount> fontSlots_;
     std::vector<TabStop> tabs_;
     std::array<std::optional<std::vector<TabStop>>, SlotCount> tabSlots_;
     std::size_t nextTab_ = 0;
