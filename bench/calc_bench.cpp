@@ -4,25 +4,16 @@
 
 #include "calc/RateSolver.h"
 #include "calc/Solvers.h"
+#include "tests/common/SampleCases.h"
 
 #include <benchmark/benchmark.h>
 
+using samples::Given;
+
 namespace {
 
-TDrawdownCase MakeCase(double A, double W, double R, double I, double N) {
-    TDrawdownCase c;
-    c.A = A;
-    c.W = W;
-    c.R = R;
-    c.I = I;
-    c.N = N;
-    SetReturnFactor(c);
-    SetInflationFactor(c);
-    return c;
-}
-
 void BM_SolveYearsToCap(benchmark::State& state) {
-    const TDrawdownCase given = MakeCase(1000, 0, 6, 3, 0);
+    const TDrawdownCase given = Given(1000, 0, 6, 3, 0);
     int caps = 0;
     for (auto _ : state) {
         TDrawdownCase c = given;
@@ -35,7 +26,7 @@ void BM_SolveYearsToCap(benchmark::State& state) {
 BENCHMARK(BM_SolveYearsToCap);
 
 void BM_SolveWithdrawal999(benchmark::State& state) {
-    const TDrawdownCase given = MakeCase(1000000, 0, 6, 3, 999);
+    const TDrawdownCase given = Given(1000000, 0, 6, 3, 999);
     for (auto _ : state) {
         TDrawdownCase c = given;
         SolveWithdrawal(c);
@@ -45,7 +36,7 @@ void BM_SolveWithdrawal999(benchmark::State& state) {
 BENCHMARK(BM_SolveWithdrawal999);
 
 void BM_SolveStartingAmount999(benchmark::State& state) {
-    const TDrawdownCase given = MakeCase(0, 50000, 6, 3, 999);
+    const TDrawdownCase given = Given(0, 50000, 6, 3, 999);
     for (auto _ : state) {
         TDrawdownCase c = given;
         SolveStartingAmount(c);
@@ -57,7 +48,7 @@ BENCHMARK(BM_SolveStartingAmount999);
 // No rate makes a balance with no withdrawals run out: the first pass takes all its 100
 // steps, and the second starting point trips the guard at once.
 void BM_SolveRate924(benchmark::State& state) {
-    const TDrawdownCase given = MakeCase(1000000, 0, 0, 3, 924);
+    const TDrawdownCase given = Given(1000000, 0, 0, 3, 924);
     TRateSolveStats stats;
     for (auto _ : state)
         benchmark::DoNotOptimize(SolveRate(given, 924, &stats));
@@ -67,7 +58,7 @@ void BM_SolveRate924(benchmark::State& state) {
 BENCHMARK(BM_SolveRate924)->Unit(benchmark::kMillisecond);
 
 void BM_SolveRateNoYears(benchmark::State& state) {
-    const TDrawdownCase given = MakeCase(1000, 500, 0, 3, 0);
+    const TDrawdownCase given = Given(1000, 500, 0, 3, 0);
     TRateSolveStats stats;
     for (auto _ : state)
         benchmark::DoNotOptimize(SolveRate(given, 0, &stats));

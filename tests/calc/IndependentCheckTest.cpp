@@ -4,23 +4,15 @@
 
 #include "calc/Solvers.h"
 
+#include "tests/common/SampleCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace {
+using samples::Given;
 
-TDrawdownCase Given(double A, double W, double R, double I, double N = 0) {
-    TDrawdownCase c;
-    c.A = A;
-    c.W = W;
-    c.R = R;
-    c.I = I;
-    c.N = N;
-    SetReturnFactor(c);
-    SetInflationFactor(c);
-    return c;
-}
+namespace {
 
 // The balance after the withdrawal of year n, one year at a time.
 long double SimulatedBalance(const TDrawdownCase& c, int n) {

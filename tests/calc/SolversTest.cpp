@@ -3,25 +3,17 @@
 #include "calc/Solvers.h"
 #include "calc/MathErrors.h"
 
+#include "tests/common/SampleCases.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <string>
 
-namespace {
+using samples::Given;
 
-TDrawdownCase Given(double A, double W, double R, double I, double N = 0) {
-    TDrawdownCase c;
-    c.A = A;
-    c.W = W;
-    c.R = R;
-    c.I = I;
-    c.N = N;
-    SetReturnFactor(c);
-    SetInflationFactor(c);
-    return c;
-}
+namespace {
 
 long long Cents(double amount) {
     return std::llround(amount * 100);
