@@ -5,6 +5,7 @@
 #include "platform/forms/Application.h"
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
+#include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
 
@@ -31,7 +32,7 @@ protected:
         forms::Application::SetTitle(QStringLiteral("Quimbly"));
         reporting::PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.5, 11));
         reportFile_ = new QString(QDir::current().absoluteFilePath(QStringLiteral("Preview.TMP")));
-        preview_test::WriteReport(*reportFile_, preview_test::YearsCase(150));
+        samples::WriteReportFile(*reportFile_, preview_test::YearsCase(150));
     }
     static void TearDownTestSuite() {
         QFile::remove(*reportFile_);
@@ -94,7 +95,7 @@ TEST_F(FilePreviewTest, FinishTakesThePageImageAwayAndLetsGoOfTheReport) {
     preview->ReleasePageImage();
     // The file may now be replaced and read again.
     ASSERT_TRUE(QFile::remove(*reportFile_));
-    preview_test::WriteReport(*reportFile_, preview_test::YearsCase(150));
+    samples::WriteReportFile(*reportFile_, preview_test::YearsCase(150));
     preview->Start();
     EXPECT_TRUE(preview->Active());
 }

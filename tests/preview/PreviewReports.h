@@ -1,9 +1,7 @@
 #pragma once
-// Report files for the preview tests, written by the program's own report code.
+// Drawdown records for the preview tests, solved as the Calculate command solves them.
 
 #include "calc/DrawdownCase.h"
-
-#include <QString>
 
 namespace preview_test {
 
@@ -11,9 +9,5 @@ namespace preview_test {
 TDrawdownCase ThousandYearCase();
 // Question 2 (W sought) for a given number of years.
 TDrawdownCase YearsCase(int years);
-
-// Writes the drawdown report of `drawdownCase` to `fileName`, as the Calculate command has it
-// written.
-void WriteReport(const QString& fileName, const TDrawdownCase& drawdownCase);
 
 } // namespace preview_test

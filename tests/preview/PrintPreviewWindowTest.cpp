@@ -9,6 +9,7 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 #include "preview/PrintPreviewU.h"
+#include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
 
@@ -45,7 +46,7 @@ protected:
         reporting::PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.5, 11));
         regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
         reportFile_ = new QString(QDir::current().absoluteFilePath(QStringLiteral("Quimbly.TMP")));
-        preview_test::WriteReport(*reportFile_, preview_test::ThousandYearCase());
+        samples::WriteReportFile(*reportFile_, preview_test::ThousandYearCase());
         pageCount_ = static_cast<int>(reporting::ReadReportFile(*reportFile_).Pages.size());
     }
     static void TearDownTestSuite() {

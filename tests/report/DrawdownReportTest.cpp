@@ -1,3 +1,4 @@
+#include "tests/common/SampleSettings.h"
 #include "tests/common/TestSupport.h"
 #include "tests/report/ReportSupport.h"
 
@@ -22,12 +23,8 @@ const QString Courier = QStringLiteral("Courier New");
 
 // Parentheses around negatives, symbol after the number, comma decimals.
 RegionalSettings Continental() {
-    RegionalSettings s;
-    s.CurrencySymbol = "\u20ac";
-    s.PositiveCurrencyFormat = 3;
+    RegionalSettings s = samples::European();
     s.NegativeCurrencyFormat = 15;
-    s.DecimalSeparator = ",";
-    s.ThousandSeparator = ".";
     return s;
 }
 
@@ -236,7 +233,7 @@ TEST_F(DrawdownReportTest, BalancesWithinATenthOfACentOfZeroBecomeZero) {
 
 TEST_F(DrawdownReportTest, ThousandYearsArePagedWithTheWholeHeaderOnEveryPage) {
     // The years solver's cap: the amount lasts forever and the balance keeps growing.
-    const ReportDocument d = WriteReport(MakeCase(qAWRI, 1000000, 10000, 10, 0, 1000));
+    const ReportDocument d = WriteReport(ThousandYearCase());
     ASSERT_GT(d.Pages.size(), 10u);
     const auto lines = Lines(d);
 

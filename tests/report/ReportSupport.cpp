@@ -1,33 +1,12 @@
 #include "tests/report/ReportSupport.h"
 
 #include "platform/reporting/PrinterDevice.h"
-#include "platform/reporting/ReportShell.h"
 #include "platform/reporting/ReportWriter.h"
+#include "tests/common/SampleReports.h"
 
 #include <gtest/gtest.h>
 
 namespace report_testing {
-
-TDrawdownCase MakeCase(TQuestion question, double a, double w, double r, double i, double n) {
-    TDrawdownCase c;
-    c.Question = question;
-    c.A = a;
-    c.W = w;
-    c.R = r;
-    c.I = i;
-    c.N = n;
-    c.ReturnFactor = 1 + r / 100;
-    c.InflationFactor = 1 + i / 100;
-    const TQuestionInfo& info = QuestionInfo(question);
-    for (int k = 1; k <= 4; ++k)
-        c.GivenCaptions[k] = QuantityInfo(info.Given[std::size_t(k - 1)]).LegendText;
-    c.SolvedCaption = QuantityInfo(info.Solved).LegendText;
-    return c;
-}
-
-TDrawdownCase WorkedExample() {
-    return MakeCase(qAWRI, 100000, 10000, 5, 3, 11);
-}
 
 reporting::ReportDocument WriteReport(const TDrawdownCase& drawdownCase,
                                       const regional::RegionalSettings& settings, double paperWidth,
@@ -44,14 +23,11 @@ reporting::ReportDocument WriteReport(const TDrawdownCase& drawdownCase,
         }
     } restore{previous};
 
-    reporting::ReportWriter writer;
-    reporting::ReportShell shell;
-    writer.FileName = QStringLiteral("Quimbly.TMP");
-    TScheduleRowState state;
-    report::WriteDrawdownReport(writer, shell, drawdownCase, state);
+    const QString fileName = QStringLiteral("Quimbly.TMP");
+    const TScheduleRowState state = samples::WriteReportFile(fileName, drawdownCase);
     if (rows)
         *rows = state;
-    return reporting::ReadReportFile(writer.FileName);
+    return reporting::ReadReportFile(fileName);
 }
 
 QStringList Line::Texts() const {

@@ -5,6 +5,7 @@
 #include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/ReportFile.h"
 #include "report/DrawdownReport.h"
+#include "tests/common/SampleCases.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,11 +14,9 @@
 
 namespace report_testing {
 
-// A record for `question` with its captions filled in field order, as Calculate does.
-TDrawdownCase MakeCase(TQuestion question, double a, double w, double r, double i, double n);
-
-// The worked example: A 100,000, W 10,000, R 5, I 3, N 11.
-TDrawdownCase WorkedExample();
+using samples::MakeCase;
+using samples::ThousandYearCase;
+using samples::WorkedExample;
 
 // Writes the report for `drawdownCase` on paper of the given size under `settings` and
 // reads the file back. The row state is returned through `rows` when given.

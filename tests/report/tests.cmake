@@ -3,7 +3,7 @@
 option(QUIMBLY_FUZZ "Build the report reader's fuzz target and its seed writer" OFF)
 if(QUIMBLY_FUZZ)
     add_executable(report_fuzz_seeds ${CMAKE_CURRENT_LIST_DIR}/fuzz/MakeSeeds.cpp)
-    target_link_libraries(report_fuzz_seeds PRIVATE report)
+    target_link_libraries(report_fuzz_seeds PRIVATE samplereports)
 
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # The reader alone, instrumented; it needs nothing of Qt beyond QtCore.

@@ -8,6 +8,7 @@
 #include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/ReportFile.h"
 #include "preview/PrintPreviewU.h"
+#include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
 
@@ -131,7 +132,7 @@ TEST_F(CupsPrinting, PrintsEveryPageOfTheReportFromThePreview) {
     ASSERT_EQ(QPrinterInfo::availablePrinterNames(), QStringList{QStringLiteral("QuimblyTest")});
 
     const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
-    preview_test::WriteReport(file, preview_test::YearsCase(120));
+    samples::WriteReportFile(file, preview_test::YearsCase(120));
     const reporting::ReportDocument document = reporting::ReadReportFile(file);
     ASSERT_GE(document.Pages.size(), 3u);
     const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
@@ -228,7 +229,7 @@ int JobCount() {
 
 TEST_F(CupsPrinting, UnreadableReportFileShowsItsErrorAndPrintsNothing) {
     const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
-    preview_test::WriteReport(file, preview_test::YearsCase(120));
+    samples::WriteReportFile(file, preview_test::YearsCase(120));
     const int jobsBefore = JobCount();
 
     PointAt(file);
@@ -249,7 +250,7 @@ TEST_F(CupsPrinting, UnreadableReportFileShowsItsErrorAndPrintsNothing) {
 TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
-    preview_test::WriteReport(file, preview_test::YearsCase(120));
+    samples::WriteReportFile(file, preview_test::YearsCase(120));
 
     PointAt(file);
     Showing([&] {

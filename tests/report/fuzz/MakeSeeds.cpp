@@ -4,10 +4,11 @@
 //
 //   report_fuzz_seeds FOLDER
 
-#include "report/DrawdownReport.h"
-
 #include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "tests/common/SampleCases.h"
+#include "tests/common/SampleReports.h"
+#include "tests/common/SampleSettings.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -16,26 +17,7 @@
 #include <cstdlib>
 #include <exception>
 
-namespace {
-
-TDrawdownCase MakeCase(TQuestion question, double a, double w, double r, double i, double n) {
-    TDrawdownCase c;
-    c.Question = question;
-    c.A = a;
-    c.W = w;
-    c.R = r;
-    c.I = i;
-    c.N = n;
-    c.ReturnFactor = 1 + r / 100;
-    c.InflationFactor = 1 + i / 100;
-    const TQuestionInfo& info = QuestionInfo(question);
-    for (int k = 1; k <= 4; ++k)
-        c.GivenCaptions[k] = QuantityInfo(info.Given[std::size_t(k - 1)]).LegendText;
-    c.SolvedCaption = QuantityInfo(info.Solved).LegendText;
-    return c;
-}
-
-} // namespace
+using namespace samples;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -48,37 +30,27 @@ int main(int argc, char** argv) {
     QGuiApplication app(appArgc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
-    regional::RegionalSettings continental;
-    continental.CurrencySymbol = "\u20ac";
-    continental.PositiveCurrencyFormat = 3;
-    continental.NegativeCurrencyFormat = 8;
-    continental.DecimalSeparator = ",";
-    continental.ThousandSeparator = ".";
-
     struct Seed {
         const char* name;
         TDrawdownCase drawdownCase;
         regional::RegionalSettings settings;
         double paperWidth, paperHeight;
     } const seeds[] = {
-        {"worked-example", MakeCase(qAWRI, 100000, 10000, 5, 3, 11), {}, 8.5, 11},
-        {"continental", MakeCase(qAWRI, 100000, 10000, 5, 3, 11), continental, 8.27, 11.69},
+        {"worked-example", WorkedExample(), {}, 8.5, 11},
+        {"continental", WorkedExample(), European(), 8.27, 11.69},
         {"question-2", MakeCase(qARIN, 500000, 31234.56, 6, 3, 25), {}, 8.5, 11},
         {"question-3", MakeCase(qWRIN, 612345.67, 40000, 7, 2.5, 30), {}, 8.5, 14},
         {"question-4", MakeCase(qAWIN, 1000000, 50000, 4.25, 3, 40), {}, 6.5, 11},
         {"n-zero", MakeCase(qAWRI, 1000, 2000, 5, 3, 0), {}, 8.5, 11},
-        {"thousand-years", MakeCase(qAWRI, 1000000, 10000, 10, 0, 1000), {}, 8.5, 11},
+        {"thousand-years", ThousandYearCase(), {}, 8.5, 11},
     };
     try {
         for (const Seed& seed : seeds) {
             regional::RegionalSettings::SetCurrent(seed.settings);
             reporting::PrinterDevice::Global().SetPaperSizeOverride(
                 QSizeF(seed.paperWidth, seed.paperHeight));
-            reporting::ReportWriter writer;
-            reporting::ReportShell shell;
-            writer.FileName = folder.filePath(QString::fromLatin1(seed.name) + ".rpt");
-            TScheduleRowState rows;
-            report::WriteDrawdownReport(writer, shell, seed.drawdownCase, rows);
+            samples::WriteReportFile(folder.filePath(QString::fromLatin1(seed.name) + ".rpt"),
+                                     seed.drawdownCase);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "report_fuzz_seeds: %s\n", error.what());
