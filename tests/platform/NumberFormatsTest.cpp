@@ -1,4 +1,5 @@
 #include "platform/regional/NumberFormats.h"
+#include "tests/common/SampleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,12 @@ using regional::FormatCurrency;
 using regional::FormatGroupedWhole;
 using regional::FormatPercent;
 using regional::RegionalSettings;
+using samples::European;
 
 namespace {
 
 RegionalSettings UnitedStates() {
     return RegionalSettings{};
-}
-
-// Comma decimal, period grouping, symbol after the number with a space, and a minus sign in
-// front for negatives ("-1 $").
-RegionalSettings European() {
-    RegionalSettings s;
-    s.CurrencySymbol = "\u20ac";
-    s.PositiveCurrencyFormat = 3;
-    s.NegativeCurrencyFormat = 8;
-    s.DecimalSeparator = ",";
-    s.ThousandSeparator = ".";
-    return s;
 }
 
 struct Case {

@@ -2,6 +2,7 @@
 #include "platform/entry/EntryController.h"
 #include "platform/forms/Application.h"
 #include "platform/regional/RegionalSettings.h"
+#include "tests/common/SampleSettings.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -22,20 +23,11 @@ using entry::EntryController;
 using entry::NumericField;
 using entry::NumericType;
 using regional::RegionalSettings;
+using samples::European;
 
 namespace {
 
 const QString money = QStringLiteral("$#,###,###,###.##");
-
-RegionalSettings euro() {
-    RegionalSettings s;
-    s.CurrencySymbol = "€";
-    s.PositiveCurrencyFormat = 3;
-    s.NegativeCurrencyFormat = 8;
-    s.DecimalSeparator = ",";
-    s.ThousandSeparator = ".";
-    return s;
-}
 
 class NumericFieldTest : public ::testing::Test {
 protected:
@@ -374,7 +366,7 @@ TEST_F(NumericFieldTest, ValueFromTextIsShownThroughTheMask) {
     EXPECT_EQ(page.text(), " 12");
     EXPECT_DOUBLE_EQ(page.value(), 12);
 
-    RegionalSettings::SetCurrent(euro());
+    RegionalSettings::SetCurrent(European());
     EXPECT_TRUE(zoom.setValueFromText("83,46"));
     EXPECT_EQ(zoom.text(), " 83,46");
     EXPECT_TRUE(zoom.setValueFromText("83.46"));
@@ -382,7 +374,7 @@ TEST_F(NumericFieldTest, ValueFromTextIsShownThroughTheMask) {
 }
 
 TEST_F(NumericFieldTest, RegionalSettingsShapeTheDisplay) {
-    RegionalSettings::SetCurrent(euro());
+    RegionalSettings::SetCurrent(European());
     showField(money, 0);
     EXPECT_EQ(field->text().trimmed(), "0,00 €");
     enterField();

@@ -1,4 +1,5 @@
 #include "platform/entry/PictureMask.h"
+#include "tests/common/SampleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ using entry::EditResult;
 using entry::MaskEditor;
 using entry::PictureMask;
 using regional::RegionalSettings;
+using samples::European;
 
 namespace {
 
@@ -20,20 +22,9 @@ RegionalSettings unitedStates() {
     return RegionalSettings::UnitedStates();
 }
 
-// Comma decimal, period thousands, the symbol after the amount: "1.234,50 €", "-1.234,50 €".
-RegionalSettings euro() {
-    RegionalSettings s;
-    s.CurrencySymbol = "€";
-    s.PositiveCurrencyFormat = 3;
-    s.NegativeCurrencyFormat = 8;
-    s.DecimalSeparator = ",";
-    s.ThousandSeparator = ".";
-    return s;
-}
-
-// As euro(), but grouped by a narrow no-break space: separators of more than one byte.
+// As European(), but grouped by a narrow no-break space: separators of more than one byte.
 RegionalSettings narrowSpace() {
-    RegionalSettings s = euro();
+    RegionalSettings s = European();
     s.ThousandSeparator = "\u202F";
     return s;
 }
@@ -70,14 +61,14 @@ TEST(PictureMaskTest, DisplaysValueRoundedAtTheRightEndOfTheMask) {
         {unitedStates(), "###.##", 10, " 10.00", 10},
         {unitedStates(), "999", 1, "  1", 1},
         {unitedStates(), "999", 0, "  0", 0},
-        {euro(), money, 0, "           0,00 €", 0},
-        {euro(), money, 1234.5, "       1.234,50 €", 1234.5},
-        {euro(), money, -1234.5, "      -1.234,50 €", -1234.5},
-        {euro(), money, 1e10, "10.000.000.000,00 €", 1e10},
-        {euro(), "##.##", 6.1234, " 6,12", 6.12},
-        {euro(), "###", 1000, "1000", 1000},
-        {euro(), "###.##", 83.456, " 83,46", 83.46},
-        {euro(), "999", 42, " 42", 42},
+        {European(), money, 0, "           0,00 €", 0},
+        {European(), money, 1234.5, "       1.234,50 €", 1234.5},
+        {European(), money, -1234.5, "      -1.234,50 €", -1234.5},
+        {European(), money, 1e10, "10.000.000.000,00 €", 1e10},
+        {European(), "##.##", 6.1234, " 6,12", 6.12},
+        {European(), "###", 1000, "1000", 1000},
+        {European(), "###.##", 83.456, " 83,46", 83.46},
+        {European(), "999", 42, " 42", 42},
         {narrowSpace(), money, 1234567.5, "   1\u202F234\u202F567,50 €", 1234567.5},
     };
     for (const auto& c : cases) {
@@ -133,18 +124,18 @@ TEST(PictureMaskTest, TypedKeysEditTheNumberWithinTheMask) {
         {unitedStates(), "###.##", 0, Start::All, "1500", "150.00", 150, 1},
         {unitedStates(), "999", 0, Start::All, "-5", "5", 5, 1},
         {unitedStates(), "999", 3, Start::All, "42", "42", 42, 0},
-        {euro(), money, 0, Start::All, "1000000", "1.000.000,00 €", 1e6, 0},
-        {euro(), money, 0, Start::All, "1234,5", "1.234,50 €", 1234.5, 0},
-        {euro(), money, 0, Start::All, "1234.5", "1.234,50 €", 1234.5, 0}, // '.' key still
-        {euro(), money, 250, Start::All, "-25", "-25,00 €", -25, 0},
-        {euro(), money, 25, Start::End, "-", "-25,00 €", -25, 0},
-        {euro(), money, 1234.56, Start::End, "\b\b\b", "123,00 €", 123, 0},
-        {euro(), "##.##", 0, Start::All, "6,5", "6,50", 6.5, 0},
-        {euro(), "##.##", 0, Start::All, "6.5", "6,50", 6.5, 0},
-        {euro(), "##.##", 0, Start::All, "123", "12,00", 12, 1},
-        {euro(), "###", 0, Start::All, "2,5", "25", 25, 1},
-        {euro(), "###.##", 0, Start::All, "99,99", "99,99", 99.99, 0},
-        {euro(), "999", 0, Start::All, "-7", "7", 7, 1},
+        {European(), money, 0, Start::All, "1000000", "1.000.000,00 €", 1e6, 0},
+        {European(), money, 0, Start::All, "1234,5", "1.234,50 €", 1234.5, 0},
+        {European(), money, 0, Start::All, "1234.5", "1.234,50 €", 1234.5, 0}, // '.' key still
+        {European(), money, 250, Start::All, "-25", "-25,00 €", -25, 0},
+        {European(), money, 25, Start::End, "-", "-25,00 €", -25, 0},
+        {European(), money, 1234.56, Start::End, "\b\b\b", "123,00 €", 123, 0},
+        {European(), "##.##", 0, Start::All, "6,5", "6,50", 6.5, 0},
+        {European(), "##.##", 0, Start::All, "6.5", "6,50", 6.5, 0},
+        {European(), "##.##", 0, Start::All, "123", "12,00", 12, 1},
+        {European(), "###", 0, Start::All, "2,5", "25", 25, 1},
+        {European(), "###.##", 0, Start::All, "99,99", "99,99", 99.99, 0},
+        {European(), "999", 0, Start::All, "-7", "7", 7, 1},
         {narrowSpace(), money, 0, Start::All, "1234567,5\b", "1\u202F234\u202F567,00 €", 1234567,
          0},
     };
@@ -215,7 +206,7 @@ TEST(PictureMaskTest, PasteTypesTheNumberThroughTheMask) {
         {unitedStates(), "##.##", "6.125", "0.00", false},
         {unitedStates(), "##.##", "abc", "0.00", false},
         {unitedStates(), "###", "1.5", "0", false},
-        {euro(), money, "1.234,50 €", "1.234,50 €", true},
+        {European(), money, "1.234,50 €", "1.234,50 €", true},
     };
     for (const auto& c : cases) {
         MaskEditor editor(PictureMask(c.mask), c.settings);
@@ -266,8 +257,8 @@ TEST(PictureMaskTest, ParsesDecimalTextWithEitherSeparator) {
         {unitedStates(), "", std::nullopt},
         {unitedStates(), " . ", std::nullopt},
         {unitedStates(), "1e3", std::nullopt},
-        {euro(), " 83,46", 83.46},
-        {euro(), "83.46", 83.46},
+        {European(), " 83,46", 83.46},
+        {European(), "83.46", 83.46},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaskEditor::ParseDecimal(c.text, c.settings), c.value) << c.text;
