@@ -1,12 +1,11 @@
 #include "app/MainU.h"
-#include "app/Startup.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
-#include "platform/regional/RegionalSettings.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowsFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +29,8 @@ using testing_support::RunWithModal;
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing_support::MainWindowShownTest {
 protected:
-    testing_support::ScopedWorkDir dir;
-
-    void SetUp() override {
-        regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
-        InitializeApplication();
-        CreateForms();
-        frmMain->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
-    }
-    void TearDown() override { Application::DestroyForms(); }
-
     // Clicks a question button and runs `act` on the input dialog it opens; `act` closes it.
     static void OpenQuestion(QPushButton* button, const std::function<void()>& act) {
         RunWithModal([button] { QTest::mouseClick(button, Qt::LeftButton); },

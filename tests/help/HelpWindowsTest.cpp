@@ -1,8 +1,7 @@
-#include "app/Startup.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
-#include "platform/forms/Application.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowsFixture.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -18,15 +17,8 @@ using testing_support::RunWithModal;
 
 namespace {
 
-class HelpWindowsTest : public ::testing::Test {
+class HelpWindowsTest : public testing_support::WindowsTest {
 protected:
-    testing_support::ScopedWorkDir dir;
-    void SetUp() override {
-        InitializeApplication();
-        CreateForms();
-    }
-    void TearDown() override { forms::Application::DestroyForms(); }
-
     QStringList memoLines() const {
         QStringList lines;
         for (QTextBlock b = frmFormulae->Memo1->document()->begin(); b.isValid(); b = b.next())

@@ -1,13 +1,12 @@
 #include "app/MainU.h"
-#include "app/Startup.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
-#include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 #include "preview/PrintPreviewU.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowsFixture.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -42,21 +41,18 @@ struct Outcome {
     int beeps = 0;
 };
 
-class CalculateTest : public ::testing::Test {
+class CalculateTest : public testing_support::WindowsTest {
 protected:
-    testing_support::ScopedWorkDir dir;
     int beeps = 0;
 
     void SetUp() override {
-        regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
         reporting::PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.5, 11));
         reporting::PrinterDevice::Global().SetHasPrintersOverride(false);
         Application::SetBeepHandler([this] { ++beeps; });
-        InitializeApplication();
-        CreateForms();
+        WindowsTest::SetUp();
     }
     void TearDown() override {
-        Application::DestroyForms();
+        WindowsTest::TearDown();
         Application::SetBeepHandler(nullptr);
         reporting::PrinterDevice::Global().SetPaperSizeOverride(std::nullopt);
         reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);

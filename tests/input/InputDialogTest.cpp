@@ -1,10 +1,9 @@
 #include "app/MainU.h"
-#include "app/Startup.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
-#include "platform/regional/RegionalSettings.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WindowsFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,19 +28,8 @@ namespace {
 
 const QString kReportFile = QStringLiteral("Quimbly.TMP");
 
-class InputDialogTest : public ::testing::Test {
+class InputDialogTest : public testing_support::MainWindowShownTest {
 protected:
-    testing_support::ScopedWorkDir dir;
-
-    void SetUp() override {
-        regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
-        InitializeApplication();
-        CreateForms();
-        frmMain->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
-    }
-    void TearDown() override { Application::DestroyForms(); }
-
     // Shows the dialog modally, as a question button does, and runs `act` inside it; `act`
     // closes it.
     static void WithDialog(const std::function<void()>& act) {
