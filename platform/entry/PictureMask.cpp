@@ -523,30 +523,21 @@ EditResult MaskEditor::Backspace(int selectionStart, int selectionEnd) {
         render();
         return EditResult::Changed;
     }
-    for (int i = start - 1; i >= 0; --i) {
-        const Cell cell = cells_[static_cast<std::size_t>(i)];
-        if (cell.kind == CellKind::Sign) {
-            caret_ = logicalAt(start);
-            negative_ = false;
-        } else if (cell.kind == CellKind::Digit || cell.kind == CellKind::Decimal) {
-            caret_ = removeRange(i, i + 1);
-        } else {
-            continue;
-        }
-        render();
-        return EditResult::Changed;
-    }
-    return EditResult::Unchanged;
+    return eraseNearest(start, start - 1, -1);
 }
 
 EditResult MaskEditor::Delete(int selectionStart, int selectionEnd) {
     const auto [start, end] = ordered(selectionStart, selectionEnd);
     if (start < end)
         return Backspace(start, end);
-    for (int i = start; i < static_cast<int>(cells_.size()); ++i) {
+    return eraseNearest(start, start, 1);
+}
+
+EditResult MaskEditor::eraseNearest(int caret, int from, int step) {
+    for (int i = from; i >= 0 && i < static_cast<int>(cells_.size()); i += step) {
         const Cell cell = cells_[static_cast<std::size_t>(i)];
         if (cell.kind == CellKind::Sign) {
-            caret_ = logicalAt(start);
+            caret_ = logicalAt(caret);
             negative_ = false;
         } else if (cell.kind == CellKind::Digit || cell.kind == CellKind::Decimal) {
             caret_ = removeRange(i, i + 1);

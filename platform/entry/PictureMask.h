@@ -140,6 +140,10 @@ private:
     void render();
     EditResult typeDigit(char digit, int start, int end);
     EditResult typeMinus(int start, int end);
+    // Backspace and Delete without a selection: from cell `from`, walking by `step`, the
+    // first sign, digit or decimal separator is removed; literals and separators are passed
+    // over.
+    EditResult eraseNearest(int caret, int from, int step);
 
     PictureMask mask_;
     regional::RegionalSettings settings_;
