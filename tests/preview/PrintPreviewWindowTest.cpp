@@ -12,6 +12,7 @@
 #include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
+#include "tests/preview/PreviewWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,14 +32,13 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 
 using testing_support::RunWithModal;
 
 namespace {
 
-class PrintPreviewWindowTest : public ::testing::Test {
+class PrintPreviewWindowTest : public preview_test::PreviewWindowTest {
 protected:
     static void SetUpTestSuite() {
         forms::Application::Initialize();
@@ -57,19 +57,9 @@ protected:
 
     void SetUp() override {
         regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
-        form = std::make_unique<TfrmPrintPreview>();
-        frmPrintPreview = form.get();
+        PreviewWindowTest::SetUp();
         PointAt(*reportFile_);
         form->setWindowTitle(QStringLiteral("Quimbly Report"));
-    }
-    void TearDown() override {
-        frmPrintPreview = nullptr;
-        form.reset();
-    }
-
-    void PointAt(const QString& file) {
-        form->FilePreview->FileName = file;
-        form->FilePrinter->FileName = file;
     }
 
     // Shows the window modally, as the Calculate command does, runs `act` while it is up and
@@ -158,7 +148,6 @@ protected:
 
     static QString* reportFile_;
     static int pageCount_;
-    std::unique_ptr<TfrmPrintPreview> form;
     int zoomEvents = 0;
     int redraws = 0;
 };

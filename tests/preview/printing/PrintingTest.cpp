@@ -11,6 +11,7 @@
 #include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
+#include "tests/preview/PreviewWindowFixture.h"
 
 #include <QDir>
 #include <QPrinterInfo>
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -49,7 +49,7 @@ QString RunTool(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class PrintingTest : public ::testing::Test {
+class PrintingTest : public preview_test::PreviewWindowTest {
 protected:
     void SetUp() override {
         ASSERT_FALSE(Env("CUPS_SERVER").isEmpty())
@@ -63,17 +63,7 @@ protected:
 
         forms::Application::Initialize();
         forms::Application::SetTitle(QStringLiteral("Quimbly"));
-        form = std::make_unique<TfrmPrintPreview>();
-        frmPrintPreview = form.get();
-    }
-    void TearDown() override {
-        frmPrintPreview = nullptr;
-        form.reset();
-    }
-
-    void PointAt(const QString& file) {
-        form->FilePreview->FileName = file;
-        form->FilePrinter->FileName = file;
+        PreviewWindowTest::SetUp();
     }
 
     void Showing(const std::function<void()>& act) {
@@ -85,7 +75,6 @@ protected:
     }
 
     testing_support::ScopedWorkDir dir;
-    std::unique_ptr<TfrmPrintPreview> form;
 };
 
 using CupsPrinting = PrintingTest;
