@@ -285,41 +285,19 @@ void MaskEditor::render() {
         }
     }
 
-    std::string_view layout = negative_ ? "-V" : "V";
-    if (mask_.HasCurrency())
-        layout = negative_
-                     ? regional::RegionalSettings::NegativeLayout(settings_.NegativeCurrencyFormat)
-                     : regional::RegionalSettings::PositiveLayout(settings_.PositiveCurrencyFormat);
-    const std::u32string symbol = DecodeUtf8(settings_.CurrencySymbol);
-
+    // The mask's '$' floats: the symbol stands just left of the leftmost digit, and a minus
+    // sign left of the symbol, whatever placement the regional patterns give amounts in text.
+    const std::u32string symbol = mask_.HasCurrency() ? DecodeUtf8(settings_.CurrencySymbol) : U"";
     std::u32string text;
     std::vector<Cell> cells;
-    for (std::size_t t = 0; t < layout.size(); ++t) {
-        switch (layout[t]) {
-        case 'V':
-            text += body;
-            cells.insert(cells.end(), bodyCells.begin(), bodyCells.end());
-            break;
-        case 'S':
-            text += symbol;
-            cells.insert(cells.end(), symbol.size(), Cell{CellKind::Currency, -1});
-            break;
-        case ' ': {
-            // Without a symbol its blank goes too.
-            const bool besideSymbol =
-                (t > 0 && layout[t - 1] == 'S') || (t + 1 < layout.size() && layout[t + 1] == 'S');
-            if (!(symbol.empty() && besideSymbol)) {
-                text += U' ';
-                cells.push_back({CellKind::Space, -1});
-            }
-            break;
-        }
-        default:
-            text += static_cast<char32_t>(layout[t]);
-            cells.push_back({CellKind::Sign, -1});
-            break;
-        }
+    if (negative_) {
+        text += U'-';
+        cells.push_back({CellKind::Sign, -1});
     }
+    text += symbol;
+    cells.insert(cells.end(), symbol.size(), Cell{CellKind::Currency, -1});
+    text += body;
+    cells.insert(cells.end(), bodyCells.begin(), bodyCells.end());
     const int width = mask_.Width();
     if (static_cast<int>(text.size()) < width) {
         const std::size_t blanks = static_cast<std::size_t>(width) - text.size();

@@ -52,9 +52,8 @@ private:
 // What a character of the display is.
 enum class CellKind : std::uint8_t {
     Blank,    // free position of the mask
-    Sign,     // minus sign or parenthesis
+    Sign,     // minus sign
     Currency, // part of the currency symbol
-    Space,    // blank of the currency pattern
     Group,    // part of a thousands separator
     Digit,    // integer digit
     Zero,     // the 0 shown when there are no integer digits

@@ -376,10 +376,10 @@ TEST_F(NumericFieldTest, ValueFromTextIsShownThroughTheMask) {
 TEST_F(NumericFieldTest, RegionalSettingsShapeTheDisplay) {
     RegionalSettings::SetCurrent(European());
     showField(money, 0);
-    EXPECT_EQ(field->text().trimmed(), "0,00 €");
+    EXPECT_EQ(field->text().trimmed(), "€0,00");
     enterField();
     QTest::keyClicks(field, "1234,5");
-    EXPECT_EQ(field->text().trimmed(), "1.234,50 €");
+    EXPECT_EQ(field->text().trimmed(), "€1.234,50");
     EXPECT_DOUBLE_EQ(field->value(), 1234.5);
 }
 

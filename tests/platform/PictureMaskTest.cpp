@@ -29,6 +29,14 @@ RegionalSettings narrowSpace() {
     return s;
 }
 
+// United States symbols with the accounting patterns: "$ 1" and "($1)".
+RegionalSettings accounting() {
+    RegionalSettings s = unitedStates();
+    s.PositiveCurrencyFormat = 2;
+    s.NegativeCurrencyFormat = 0;
+    return s;
+}
+
 std::string leftTrimmed(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
@@ -61,15 +69,18 @@ TEST(PictureMaskTest, DisplaysValueRoundedAtTheRightEndOfTheMask) {
         {unitedStates(), "###.##", 10, " 10.00", 10},
         {unitedStates(), "999", 1, "  1", 1},
         {unitedStates(), "999", 0, "  0", 0},
-        {European(), money, 0, "           0,00 €", 0},
-        {European(), money, 1234.5, "       1.234,50 €", 1234.5},
-        {European(), money, -1234.5, "      -1.234,50 €", -1234.5},
-        {European(), money, 1e10, "10.000.000.000,00 €", 1e10},
+        {European(), money, 0, "            €0,00", 0},
+        {European(), money, 1234.5, "        €1.234,50", 1234.5},
+        {European(), money, -1234.5, "       -€1.234,50", -1234.5},
+        {European(), money, 1e10, "€10.000.000.000,00", 1e10},
         {European(), "##.##", 6.1234, " 6,12", 6.12},
         {European(), "###", 1000, "1000", 1000},
         {European(), "###.##", 83.456, " 83,46", 83.46},
         {European(), "999", 42, " 42", 42},
-        {narrowSpace(), money, 1234567.5, "   1\u202F234\u202F567,50 €", 1234567.5},
+        {narrowSpace(), money, 1234567.5, "    €1\u202F234\u202F567,50", 1234567.5},
+        // The regional placement of the symbol is for amounts in text; the mask keeps its own.
+        {accounting(), money, -1234.5, "       -$1,234.50", -1234.5},
+        {accounting(), money, 1234.5, "        $1,234.50", 1234.5},
     };
     for (const auto& c : cases) {
         MaskEditor editor(PictureMask(c.mask), c.settings);
@@ -124,20 +135,19 @@ TEST(PictureMaskTest, TypedKeysEditTheNumberWithinTheMask) {
         {unitedStates(), "###.##", 0, Start::All, "1500", "150.00", 150, 1},
         {unitedStates(), "999", 0, Start::All, "-5", "5", 5, 1},
         {unitedStates(), "999", 3, Start::All, "42", "42", 42, 0},
-        {European(), money, 0, Start::All, "1000000", "1.000.000,00 €", 1e6, 0},
-        {European(), money, 0, Start::All, "1234,5", "1.234,50 €", 1234.5, 0},
-        {European(), money, 0, Start::All, "1234.5", "1.234,50 €", 1234.5, 0}, // '.' key still
-        {European(), money, 250, Start::All, "-25", "-25,00 €", -25, 0},
-        {European(), money, 25, Start::End, "-", "-25,00 €", -25, 0},
-        {European(), money, 1234.56, Start::End, "\b\b\b", "123,00 €", 123, 0},
+        {European(), money, 0, Start::All, "1000000", "€1.000.000,00", 1e6, 0},
+        {European(), money, 0, Start::All, "1234,5", "€1.234,50", 1234.5, 0},
+        {European(), money, 0, Start::All, "1234.5", "€1.234,50", 1234.5, 0}, // '.' key still
+        {European(), money, 250, Start::All, "-25", "-€25,00", -25, 0},
+        {European(), money, 25, Start::End, "-", "-€25,00", -25, 0},
+        {European(), money, 1234.56, Start::End, "\b\b\b", "€123,00", 123, 0},
         {European(), "##.##", 0, Start::All, "6,5", "6,50", 6.5, 0},
         {European(), "##.##", 0, Start::All, "6.5", "6,50", 6.5, 0},
         {European(), "##.##", 0, Start::All, "123", "12,00", 12, 1},
         {European(), "###", 0, Start::All, "2,5", "25", 25, 1},
         {European(), "###.##", 0, Start::All, "99,99", "99,99", 99.99, 0},
         {European(), "999", 0, Start::All, "-7", "7", 7, 1},
-        {narrowSpace(), money, 0, Start::All, "1234567,5\b", "1\u202F234\u202F567,00 €", 1234567,
-         0},
+        {narrowSpace(), money, 0, Start::All, "1234567,5\b", "€1\u202F234\u202F567,00", 1234567, 0},
     };
     for (const auto& c : cases) {
         MaskEditor editor(PictureMask(c.mask), c.settings);
@@ -206,7 +216,7 @@ TEST(PictureMaskTest, PasteTypesTheNumberThroughTheMask) {
         {unitedStates(), "##.##", "6.125", "0.00", false},
         {unitedStates(), "##.##", "abc", "0.00", false},
         {unitedStates(), "###", "1.5", "0", false},
-        {European(), money, "1.234,50 €", "1.234,50 €", true},
+        {European(), money, "1.234,50 €", "€1.234,50", true},
     };
     for (const auto& c : cases) {
         MaskEditor editor(PictureMask(c.mask), c.settings);
