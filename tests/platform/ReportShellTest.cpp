@@ -57,6 +57,8 @@ protected:
             EXPECT_TRUE(valid);
             log.push_back("row");
             EXPECT_EQ(w.FontName(), QStringLiteral("Courier New"));
+            // Tab set 2 (one right-aligned stop), not the header's set 1.
+            EXPECT_TRUE(w.Tabs().size() == 1 && w.Tabs()[0].Align == TabAlign::Right);
             w.PrintTab(QString::number(++year));
             w.NewLine();
         };
@@ -95,14 +97,16 @@ TEST_F(ReportShellTest, RowEndingExactlyAtTheLimitStaysOnThePage) {
 TEST_F(ReportShellTest, EveryPageBeginsWithItsHeader) {
     const ReportDocument d = Run(100, 3, 5);
     ASSERT_GT(d.Pages.size(), 3u);
+    const double descent = writer.FontDescent(); // the rows' Courier New is still current
+    ASSERT_GT(descent, 0.03);
     int rows = 0;
     for (const auto& page : d.Pages) {
         ASSERT_GE(page.Items.size(), 4u);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(page.Items[std::size_t(i)].Text, QStringLiteral("head"));
         rows += int(page.Items.size()) - 3;
-        // The last row's bottom stays above the limit.
-        EXPECT_LE(page.Items.back().Y, 5 - 0.5);
+        // The last row's bottom (baseline lowered by the descent) stays above the limit.
+        EXPECT_LE(page.Items.back().Y + descent, 5 - 0.5 + 1e-9);
     }
     EXPECT_EQ(rows, 100);
     const auto headers = std::count(log.begin(), log.end(), "header");

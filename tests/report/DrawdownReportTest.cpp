@@ -149,6 +149,34 @@ TEST_F(DrawdownReportTest, HeaderAndRowsStandWhereTheLayoutPutsThem) {
     EXPECT_NEAR(lines[9].Y - lines[8].Y, 1.0 / 6, 1e-9);
 }
 
+TEST_F(DrawdownReportTest, ShortCaptionsGiveEmptyCellsAndAnUnknownQuestionNoBlock) {
+    TDrawdownCase c = WorkedExample();
+    c.GivenCaptions[1] = "";
+    c.GivenCaptions[2] = "=";
+    c.GivenCaptions[3] = "= ";
+    c.GivenCaptions[4] = "= X";
+    c.SolvedCaption = "ab";
+    auto lines = Lines(WriteReport(c));
+    ASSERT_GE(lines.size(), 5u);
+    const QStringList expected[5] = {{"A =", "$100,000.00"},
+                                     {"W =", "$10,000.00"},
+                                     {"R =", "5.00%"},
+                                     {"I =", "3.00%", "X"},
+                                     {"N =", "11"}};
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(lines[k].Texts(), expected[k]) << "line " << k + 1;
+
+    // A question kind outside 0 to 3: no parameter block, the headings three lines down.
+    c.Question = static_cast<TQuestion>(7);
+    const ReportDocument noBlock = WriteReport(c);
+    lines = Lines(noBlock);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].Texts(), (QStringList{"Beginning of Year", "Balance at"}));
+    EXPECT_NEAR(lines[0].Y, 0.5 + 1.0 / 6 - Descent(Courier) + 0.5, 1e-9);
+    EXPECT_EQ(lines[3].Items.front().FontName, Courier);
+    EXPECT_EQ(Rows(noBlock).size(), 11u);
+}
+
 // The stops' edges, checked through where the right-aligned texts end.
 TEST_F(DrawdownReportTest, TableIsCentredOnThePaper) {
     struct Case {
