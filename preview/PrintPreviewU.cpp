@@ -9,6 +9,7 @@
 #include "preview/PreviewGlyphs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -465,6 +466,17 @@ void TfrmPrintPreview::OvcNumericFieldPageNumberKeyPress(QChar& key) {
 // Keys
 
 bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event) {
+    // Opening the menu from the keyboard (Alt, Alt+V) moves the focus to the menu bar and back.
+    // That is a menu coming up, not the user leaving the field: a zoom typed and not yet
+    // applied must not be applied by it, and the caret stays where it was. The field takes it
+    // as it takes a popup menu.
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MenuBarFocusReason) {
+            QFocusEvent asPopup(event->type(), Qt::PopupFocusReason);
+            QCoreApplication::sendEvent(watched, &asPopup);
+            return true;
+        }
+    }
     // An entry field claims keys such as Esc for itself; the window's menu shortcuts come
     // first, so the field is not asked about those.
     if (event->type() == QEvent::ShortcutOverride) {

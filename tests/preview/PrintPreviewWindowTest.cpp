@@ -361,14 +361,33 @@ TEST_F(PrintPreviewWindowTest, TypedZoomIsAppliedWhenTheFocusLeavesTheField) {
 }
 
 TEST_F(PrintPreviewWindowTest, ZoomNotYetAppliedIsOverwrittenByAZoomCommand) {
-    Showing([&] {
-        form->FilePreview->SetZoomFactor(100);
-        TypeOver(form->OvcNumericFieldZoomFactor, QStringLiteral("150"));
-        QTest::mouseClick(form->sbtnZoomIn, Qt::LeftButton);
-        EXPECT_EQ(Zoom(), 110);
-        EXPECT_EQ(ZoomText(), QStringLiteral("110.00"));
-        EXPECT_EQ(QApplication::focusWidget(), form->OvcNumericFieldZoomFactor);
-    });
+    // The offscreen platform cannot raise a menu or grab the keyboard for it, and says so.
+    const testing_support::ExpectQtWarning menuNotes(
+        QStringLiteral("This plugin does not support"));
+    const std::function<void()> commands[] = {
+        [&] { QTest::mouseClick(form->sbtnZoomIn, Qt::LeftButton); },
+        // View > Zoom In from the keyboard: the menu bar takes the focus while the menu is up.
+        [&] {
+            Key(Qt::Key_V, Qt::AltModifier);
+            QWidget* menu = nullptr;
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (menu = QApplication::activePopupWidget()); }));
+            EXPECT_EQ(menu, form->mmView);
+            QTest::keyClick(menu, Qt::Key_Return);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(i == 0 ? "speed button" : "menu from the keyboard");
+        Showing([&] {
+            form->FilePreview->SetZoomFactor(100);
+            TypeOver(form->OvcNumericFieldZoomFactor, QStringLiteral("150"));
+            commands[i]();
+            EXPECT_EQ(Zoom(), 110);
+            EXPECT_EQ(ZoomText(), QStringLiteral("110.00"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QApplication::focusWidget() == form->OvcNumericFieldZoomFactor; }));
+        });
+    }
 }
 
 TEST_F(PrintPreviewWindowTest, ZoomTextTakesTheRegionalDecimalSeparator) {
