@@ -4,11 +4,12 @@
 # as a file. Nothing outside that folder is touched.
 #
 #   cups-fixture.sh start ROOT SOCKET [QUEUE]   start it (QUEUE omitted: a daemon with no queue)
-#   cups-fixture.sh stop ROOT                   stop it, by the pid that start recorded
+#   cups-fixture.sh stop ROOT [SOCKET]          stop it, by the pid that start recorded, and
+#                                               remove the socket's folder when it is empty
 set -eu
 
 usage() {
-    echo "usage: $0 start ROOT SOCKET [QUEUE] | stop ROOT" >&2
+    echo "usage: $0 start ROOT SOCKET [QUEUE] | stop ROOT [SOCKET]" >&2
     exit 2
 }
 
@@ -49,6 +50,16 @@ root=$2
 case "$action" in
 stop)
     stop_daemon "$root"
+    if [ $# -ge 3 ]; then
+        # The daemon removes its socket as it ends; a short socket path in /tmp leaves folders
+        # of ours behind, which go too once empty.
+        rm -f "$3"
+        socketdir=$(dirname "$3")
+        rmdir "$socketdir" 2>/dev/null || true
+        case "$socketdir" in
+        /tmp/quimbly-cups-*/*) rmdir "$(dirname "$socketdir")" 2>/dev/null || true ;;
+        esac
+    fi
     exit 0
     ;;
 start) ;;

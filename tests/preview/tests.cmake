@@ -30,9 +30,11 @@ set_tests_properties(preview.CupsStartPrinterDaemon preview.CupsStartEmptyDaemon
                      FIXTURES_SETUP quimbly_cups TIMEOUT 60 LABELS preview)
 
 add_test(NAME preview.CupsStopPrinterDaemon
-         COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/printer)
+         COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/printer
+                 ${QUIMBLY_CUPS_PRINTER_SOCKET})
 add_test(NAME preview.CupsStopEmptyDaemon
-         COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/empty)
+         COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/empty
+                 ${QUIMBLY_CUPS_EMPTY_SOCKET})
 set_tests_properties(preview.CupsStopPrinterDaemon preview.CupsStopEmptyDaemon PROPERTIES
                      FIXTURES_CLEANUP quimbly_cups TIMEOUT 60 LABELS preview)
 
