@@ -376,10 +376,15 @@ void NumericField::keyPressEvent(QKeyEvent* event) {
     if (OnKeyDown) {
         int key = event->key();
         const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
-        forms::Guard([&] { OnKeyDown(key, modifiers); });
+        bool failed = true;
+        forms::Guard([&] {
+            OnKeyDown(key, modifiers);
+            failed = false;
+        });
         if (!self)
             return;
-        if (key == 0) {
+        // A handler that failed ends the keystroke: the field stays as it was.
+        if (key == 0 || failed) {
             event->accept();
             return;
         }
@@ -388,12 +393,17 @@ void NumericField::keyPressEvent(QKeyEvent* event) {
     const QChar typed = typedCharacter(event);
     if (!typed.isNull()) {
         QChar key = typed;
+        bool failed = false;
         if (OnKeyPress) {
-            forms::Guard([&] { OnKeyPress(key); });
+            failed = true;
+            forms::Guard([&] {
+                OnKeyPress(key);
+                failed = false;
+            });
             if (!self)
                 return;
         }
-        if (key.isNull()) {
+        if (key.isNull() || failed) {
             event->accept(); // swallowed: nobody else sees it
             return;
         }

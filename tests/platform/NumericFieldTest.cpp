@@ -413,8 +413,20 @@ TEST_F(NumericFieldTest, ErrorInAHandlerIsShownAndTheFieldGoesOn) {
     const auto seen = testing_support::CaptureMessageBox([&] { QTest::keyClicks(field, "7"); });
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->text, "Handler failed.");
+    // The failed keystroke typed nothing; the next one is taken as usual.
+    EXPECT_EQ(field->text(), " 0.00");
     QTest::keyClicks(field, "4");
-    EXPECT_EQ(field->text().trimmed(), "74.00");
+    EXPECT_EQ(field->text().trimmed(), "4.00");
+
+    field->OnKeyPress = nullptr;
+    field->OnKeyDown = [](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Backspace)
+            throw std::runtime_error("Handler failed");
+    };
+    field->end(false);
+    ASSERT_TRUE(
+        testing_support::CaptureMessageBox([&] { QTest::keyClick(field, Qt::Key_Backspace); }));
+    EXPECT_EQ(field->text().trimmed(), "4.00");
 }
 
 TEST_F(NumericFieldTest, LooksLikeTheDialogsEntryFields) {
