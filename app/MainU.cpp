@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -212,4 +213,18 @@ void TfrmMain::showEvent(QShowEvent* e) {
         }
     }
     QMainWindow::showEvent(e);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* e) {
+    // Enter presses the focused question button, as on any desktop window; a push button
+    // outside a dialog leaves Enter to its window.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && button->window() == this && button->isEnabled()) {
+            forms::Guard([button] { button->click(); });
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
 }

@@ -161,6 +161,31 @@ TEST_F(MainWindowTest, QuestionButtonsAndMenu) {
         EXPECT_TRUE(item->shortcut().isEmpty()) << item->objectName().toStdString();
 }
 
+TEST_F(MainWindowTest, EnterOnAFocusedQuestionButtonOpensItsQuestion) {
+    const struct {
+        QPushButton* TfrmMain::*button;
+        TQuestion question;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{&TfrmMain::btnWRIN, qWRIN, Qt::Key_Return, Qt::NoModifier},
+                 {&TfrmMain::btnAWIN, qAWIN, Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        QPushButton* button = frmMain->*c.button;
+        // Active again after the last dialog, which the offscreen platform leaves to us.
+        frmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(RunWithModal([&] { QTest::keyClick(button, c.key, c.modifiers); },
+                                 [&](QWidget* modal) {
+                                     EXPECT_EQ(modal, frmInput);
+                                     EXPECT_EQ(frmInput->DrawdownCase.Question, c.question);
+                                     Cancel();
+                                 }));
+    }
+}
+
 TEST_F(MainWindowTest, HelpItemsShowTheirWindowsModally) {
     const struct {
         QAction* item;
