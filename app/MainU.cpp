@@ -5,6 +5,7 @@
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/WindowBehaviour.h"
 
 #include <QAction>
 #include <QFrame>
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 TfrmMain* frmMain = nullptr;
@@ -206,11 +206,7 @@ void TfrmMain::showEvent(QShowEvent* e) {
     // Centred on the screen when it first opens.
     if (!centred_ && !e->spontaneous()) {
         centred_ = true;
-        if (QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            const QSize size = sizeHint();
-            move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
+        forms::CentreOnScreen(this, sizeHint());
     }
     QMainWindow::showEvent(e);
 }
@@ -218,13 +214,6 @@ void TfrmMain::showEvent(QShowEvent* e) {
 void TfrmMain::keyPressEvent(QKeyEvent* e) {
     // Enter presses the focused question button, as on any desktop window; a push button
     // outside a dialog leaves Enter to its window.
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
-            button && button->window() == this && button->isEnabled()) {
-            forms::Guard([button] { button->click(); });
-            return;
-        }
-    }
-    QMainWindow::keyPressEvent(e);
+    if (!forms::PressFocusedButtonOnEnter(this, e))
+        QMainWindow::keyPressEvent(e);
 }

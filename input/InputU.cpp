@@ -7,6 +7,7 @@
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/WindowBehaviour.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 TfrmInput* frmInput = nullptr;
@@ -286,13 +286,13 @@ void TfrmInput::ReportShellPageHeader(reporting::ReportWriter& report,
     report::ReportShellPageHeader(report, shell, DrawdownCase, ScheduleRowState);
 }
 
-void TfrmInput::ReportShellRowPrint(reporting::ReportWriter& report,
-                                    reporting::ReportShell& shell, bool& valid) {
+void TfrmInput::ReportShellRowPrint(reporting::ReportWriter& report, reporting::ReportShell& shell,
+                                    bool& valid) {
     report::ReportShellRowPrint(report, shell, valid, DrawdownCase, ScheduleRowState);
 }
 
-void TfrmInput::ReportShellRowAfter(reporting::ReportWriter& report,
-                                    reporting::ReportShell& shell, bool& valid) {
+void TfrmInput::ReportShellRowAfter(reporting::ReportWriter& report, reporting::ReportShell& shell,
+                                    bool& valid) {
     report::ReportShellRowAfter(report, shell, valid, DrawdownCase, ScheduleRowState);
 }
 
@@ -337,10 +337,7 @@ bool TfrmInput::event(QEvent* e) {
 void TfrmInput::showEvent(QShowEvent* e) {
     // Centred on the screen each time it opens.
     if (!e->spontaneous()) {
-        if (QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        forms::CentreOnScreen(this, size());
         OvcNumericField1->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(e);
@@ -348,13 +345,6 @@ void TfrmInput::showEvent(QShowEvent* e) {
 
 void TfrmInput::keyPressEvent(QKeyEvent* e) {
     // With no default button, Enter presses the focused button, as a dialog's buttons do.
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
-            button && button->window() == this && button->isEnabled()) {
-            forms::Guard([button] { button->click(); });
-            return;
-        }
-    }
-    QDialog::keyPressEvent(e);
+    if (!forms::PressFocusedButtonOnEnter(this, e))
+        QDialog::keyPressEvent(e);
 }

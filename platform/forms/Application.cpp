@@ -60,14 +60,18 @@ void Application::SetTitle(const QString& title) {
     QCoreApplication::setApplicationName(title);
 }
 
-QString Application::Title() { return titleStore(); }
+QString Application::Title() {
+    return titleStore();
+}
 
 void Application::SetIcon(const QIcon& icon) {
     iconStore() = icon;
     QApplication::setWindowIcon(icon);
 }
 
-QIcon Application::Icon() { return iconStore(); }
+QIcon Application::Icon() {
+    return iconStore();
+}
 
 void Application::Register(QWidget* form) {
     auto& forms = formStore();
@@ -76,7 +80,9 @@ void Application::Register(QWidget* form) {
     forms.push_back(form);
 }
 
-const std::vector<QWidget*>& Application::Forms() { return formStore(); }
+const std::vector<QWidget*>& Application::Forms() {
+    return formStore();
+}
 
 QWidget* Application::MainForm() {
     const auto& forms = formStore();
@@ -114,7 +120,9 @@ void Application::ShowException(const std::exception& error) {
     ShowErrorMessage(QString::fromUtf8(error.what()));
 }
 
-void Application::ShowMessage(const QString& text) { showBox(QMessageBox::NoIcon, text); }
+void Application::ShowMessage(const QString& text) {
+    showBox(QMessageBox::NoIcon, text);
+}
 
 void Application::Beep() {
     if (const auto& handler = beepHandler())

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/quimbly-test-XXXXXX"));
     if (!runtime.isValid())
         return 2;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!std::getenv("XDG_RUNTIME_DIR"))
         setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     QDir(runtime.path()).mkpath(QStringLiteral("work"));

@@ -69,7 +69,7 @@ int RunWithModals(const std::function<void()>& trigger,
                   const std::vector<std::function<void(QWidget*)>>& acts, int timeoutMs) {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     QPointer<QWidget> target;
-    std::size_t next = 0;   // the act that waits for its window
+    std::size_t next = 0; // the act that waits for its window
     bool acting = false;
     bool waitingForClose = false;
     bool forced = false;
@@ -118,8 +118,8 @@ int RunWithModals(const std::function<void()>& trigger,
     return static_cast<int>(next);
 }
 
-bool RunWithModal(const std::function<void()>& trigger,
-                  const std::function<void(QWidget*)>& act, int timeoutMs) {
+bool RunWithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act,
+                  int timeoutMs) {
     return RunWithModals(trigger, {act}, timeoutMs) == 1;
 }
 
@@ -162,6 +162,8 @@ ScopedWorkDir::~ScopedWorkDir() {
     QDir(path_).removeRecursively();
 }
 
-QString ScopedWorkDir::file(const QString& name) const { return QDir(path_).filePath(name); }
+QString ScopedWorkDir::file(const QString& name) const {
+    return QDir(path_).filePath(name);
+}
 
 } // namespace testing_support

@@ -16,8 +16,8 @@ namespace testing_support {
 // Fails the test, and closes the window by force, when no window appears or when it is
 // still open after `act` and the time-out; a test never hangs. Returns whether a window
 // appeared.
-bool RunWithModal(const std::function<void()>& trigger,
-                  const std::function<void(QWidget*)>& act, int timeoutMs = 5000);
+bool RunWithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act,
+                  int timeoutMs = 5000);
 
 // The same for a trigger that opens several modal windows one after the other (a message box,
 // then the preview): `acts[k]` runs on the k-th window once it is active, and that window

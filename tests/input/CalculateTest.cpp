@@ -116,7 +116,9 @@ protected:
     }
 };
 
-std::string caption(QLabel* label) { return label->text().toStdString(); }
+std::string caption(QLabel* label) {
+    return label->text().toStdString();
+}
 
 TEST_F(CalculateTest, YearsQuestionSolvesThirtyYearsWithCaptionsAndAThirtyRowReport) {
     Outcome o = calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
@@ -181,7 +183,8 @@ TEST_F(CalculateTest, FailedRateSolveTellsTheUserKeepsRateAndWritesNoReport) {
     const TDrawdownCase before = frmInput->DrawdownCase;
     Outcome o = calculate(qAWIN, std::array<double, 4>{1'000'000, 50'000, 3, 950}, 1);
     ASSERT_EQ(o.boxes.size(), 1u);
-    EXPECT_EQ(o.boxes[0].text, QStringLiteral("No rate of return could be found for these values."));
+    EXPECT_EQ(o.boxes[0].text,
+              QStringLiteral("No rate of return could be found for these values."));
     EXPECT_EQ(o.boxes[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
     EXPECT_FALSE(o.previewShown);
@@ -210,8 +213,7 @@ TEST_F(CalculateTest, FailedRateSolveLeavesAnEarlierReportFileUntouched) {
                      const double values[] = {1'000'000, 50'000, 3, 950};
                      for (int k = 1; k <= 4; ++k)
                          frmInput->Field(k)->setValue(values[k - 1]);
-                     testing_support::CaptureMessageBox(
-                         [] { frmInput->bbtnCalculate->click(); });
+                     testing_support::CaptureMessageBox([] { frmInput->bbtnCalculate->click(); });
                      QFile after(kReportFile);
                      ASSERT_TRUE(after.open(QIODevice::ReadOnly));
                      EXPECT_EQ(after.readAll(), QByteArray("earlier"));
