@@ -2,11 +2,16 @@
 
 double& QuantityField(TDrawdownCase& c, TQuantity q) {
     switch (q) {
-    case TQuantity::A: return c.A;
-    case TQuantity::W: return c.W;
-    case TQuantity::R: return c.R;
-    case TQuantity::I: return c.I;
-    case TQuantity::N: return c.N;
+    case TQuantity::A:
+        return c.A;
+    case TQuantity::W:
+        return c.W;
+    case TQuantity::R:
+        return c.R;
+    case TQuantity::I:
+        return c.I;
+    case TQuantity::N:
+        return c.N;
     }
     throw std::out_of_range("quantity out of range");
 }

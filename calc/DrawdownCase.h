@@ -35,16 +35,16 @@ struct TCaptionSlots {
 };
 
 struct TDrawdownCase {
-    TCaptionSlots GivenCaptions;  // legend texts of the four givens, in field order
-    std::string SolvedCaption;    // legend text of the solved quantity
+    TCaptionSlots GivenCaptions; // legend texts of the four givens, in field order
+    std::string SolvedCaption;   // legend text of the solved quantity
     TQuestion Question = qAWRI;
-    double A = 0;                 // starting amount, before the first withdrawal
-    double W = 0;                 // withdrawal of year 1, taken at its beginning
-    double ReturnFactor = 0;      // r = 1 + R/100
-    double InflationFactor = 0;   // i = 1 + I/100
-    double N = 0;                 // years until the balance is zero
-    double R = 0;                 // rate of return, percent per year
-    double I = 0;                 // inflation rate, percent per year
+    double A = 0;               // starting amount, before the first withdrawal
+    double W = 0;               // withdrawal of year 1, taken at its beginning
+    double ReturnFactor = 0;    // r = 1 + R/100
+    double InflationFactor = 0; // i = 1 + I/100
+    double N = 0;               // years until the balance is zero
+    double R = 0;               // rate of return, percent per year
+    double I = 0;               // inflation rate, percent per year
 
     bool operator==(const TDrawdownCase&) const = default;
 };
@@ -52,11 +52,11 @@ struct TDrawdownCase {
 // What every question shows and asks, and how each quantity is prompted, masked and named.
 struct TQuantityInfo {
     TQuantity Quantity;
-    const char* Letter;       // "A", also the report's label "A ="
-    const char* Prompt;       // the dialog's label text for the field
-    const char* Mask;         // picture mask of the field
-    const char* LegendLabel;  // name of the main window's legend label
-    const char* LegendText;   // that label's caption
+    const char* Letter;      // "A", also the report's label "A ="
+    const char* Prompt;      // the dialog's label text for the field
+    const char* Mask;        // picture mask of the field
+    const char* LegendLabel; // name of the main window's legend label
+    const char* LegendText;  // that label's caption
 };
 
 struct TQuestionInfo {
@@ -82,18 +82,34 @@ inline constexpr std::array<TQuantityInfo, 5> QuantityTable{{
 }};
 
 inline constexpr std::array<TQuestionInfo, 4> QuestionTable{{
-    {qAWRI, "btnAWRI", "&1", "lblQuestionAWRI",
+    {qAWRI,
+     "btnAWRI",
+     "&1",
+     "lblQuestionAWRI",
      "Given  A, W, R, I,  how many years (N) until balance is zero?",
-     {TQuantity::A, TQuantity::W, TQuantity::R, TQuantity::I}, TQuantity::N},
-    {qARIN, "btnARIN", "&2", "lblQuestionARIN",
+     {TQuantity::A, TQuantity::W, TQuantity::R, TQuantity::I},
+     TQuantity::N},
+    {qARIN,
+     "btnARIN",
+     "&2",
+     "lblQuestionARIN",
      "Given  A, R, I, N,  what can yearly withdrawal (W) be?",
-     {TQuantity::A, TQuantity::R, TQuantity::I, TQuantity::N}, TQuantity::W},
-    {qWRIN, "btnWRIN", "&3", "lblQuestionWRIN",
+     {TQuantity::A, TQuantity::R, TQuantity::I, TQuantity::N},
+     TQuantity::W},
+    {qWRIN,
+     "btnWRIN",
+     "&3",
+     "lblQuestionWRIN",
      "Given  W, R, I, N,  what must starting amount (A) be?",
-     {TQuantity::W, TQuantity::R, TQuantity::I, TQuantity::N}, TQuantity::A},
-    {qAWIN, "btnAWIN", "&4", "lblQuestionAWIN",
+     {TQuantity::W, TQuantity::R, TQuantity::I, TQuantity::N},
+     TQuantity::A},
+    {qAWIN,
+     "btnAWIN",
+     "&4",
+     "lblQuestionAWIN",
      "Given  A, W, I, N,  what must rate of return (R) be?",
-     {TQuantity::A, TQuantity::W, TQuantity::I, TQuantity::N}, TQuantity::R},
+     {TQuantity::A, TQuantity::W, TQuantity::I, TQuantity::N},
+     TQuantity::R},
 }};
 
 constexpr const TQuantityInfo& QuantityInfo(TQuantity q) {

@@ -11,24 +11,24 @@
 namespace reporting {
 
 struct TextItem {
-    QString FontName;      // as selected, e.g. "Arial", "Courier New"
-    double FontSize = 12;  // points
+    QString FontName;     // as selected, e.g. "Arial", "Courier New"
+    double FontSize = 12; // points
     bool Bold = false;
-    double X = 0;          // inches from the paper's left edge to where the text starts
-    double Y = 0;          // inches from the paper's top edge to the text's baseline
-    QString Text;          // as drawn, after any cut to its tab stop
+    double X = 0; // inches from the paper's left edge to where the text starts
+    double Y = 0; // inches from the paper's top edge to the text's baseline
+    QString Text; // as drawn, after any cut to its tab stop
     bool operator==(const TextItem&) const = default;
 };
 
 struct ReportPage {
-    std::vector<TextItem> Items;  // in drawing order
+    std::vector<TextItem> Items; // in drawing order
     bool operator==(const ReportPage&) const = default;
 };
 
 struct ReportDocument {
     QString Title;
     int Copies = 1;
-    double PaperWidth = 8.5;   // inches, portrait
+    double PaperWidth = 8.5; // inches, portrait
     double PaperHeight = 11;
     std::vector<ReportPage> Pages;
     bool operator==(const ReportDocument&) const = default;

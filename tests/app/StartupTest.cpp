@@ -1,5 +1,5 @@
-#include "app/MainU.h"
 #include "app/Startup.h"
+#include "app/MainU.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "input/InputU.h"
@@ -71,7 +71,8 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheEventLoopWithOthersHidden) {
 
 TEST_F(StartupTest, StandInFontsResolveToTheirMetricCompatibleFaces) {
     InitializeApplication();
-    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(),
+              QStringLiteral("Liberation Sans"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(),
               QStringLiteral("Liberation Mono"));
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Liberation Sans"));

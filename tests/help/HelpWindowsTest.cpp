@@ -29,9 +29,10 @@ protected:
 
 TEST_F(HelpWindowsTest, FormulasTextHasItsTwentyFourLinesExactly) {
     // Leading blanks and length of each line, as the text was laid out.
-    const int leading[24] = {0, 0, 0, 16, 0, 14, 16, 0, 0, 0, 11, 9, 0, 0, 0, 11, 9, 18, 0, 0, 0, 0, 0, 0};
-    const int length[24] = {31, 65, 60, 35, 28, 66, 77, 0, 63, 0, 62, 69,
-                            0,  3,  0,  30, 36, 21, 0, 73, 76, 74, 72, 51};
+    const int leading[24] = {0, 0, 0, 16, 0, 14, 16, 0, 0, 0, 11, 9,
+                             0, 0, 0, 11, 9, 18, 0,  0, 0, 0, 0,  0};
+    const int length[24] = {31, 65, 60, 35, 28, 66, 77, 0,  63, 0,  62, 69,
+                            0,  3,  0,  30, 36, 21, 0,  73, 76, 74, 72, 51};
     const QStringList lines = memoLines();
     ASSERT_EQ(lines.size(), 24);
     for (int i = 0; i < 24; ++i) {

@@ -27,7 +27,7 @@ TEST_F(ApplicationTest, ErrorBoxTextAddsFullStopOnlyAfterCharactersSortingAfterI
         {"Unexpected header code found in report file.",
          "Unexpected header code found in report file."},
         {"Error initializing input stream \"Quimbly.TMP\"",
-         "Error initializing input stream \"Quimbly.TMP\""},  // '"' sorts before '.'
+         "Error initializing input stream \"Quimbly.TMP\""}, // '"' sorts before '.'
         {"Ends in a blank ", "Ends in a blank "},
         {"Ends in a comma,", "Ends in a comma,"},
         {"Ends in a hyphen-", "Ends in a hyphen-"},
@@ -45,8 +45,8 @@ TEST_F(ApplicationTest, ExceptionInHandlerShowsErrorBoxAndProgramGoesOn) {
     bool after = false;
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, forms::Guarded([] {
-                         throw std::overflow_error("Floating point division by zero");
-                     }));
+        throw std::overflow_error("Floating point division by zero");
+    }));
     auto seen = CaptureMessageBox([&] {
         button.click();
         after = true;
@@ -60,7 +60,8 @@ TEST_F(ApplicationTest, ExceptionInHandlerShowsErrorBoxAndProgramGoesOn) {
 }
 
 TEST_F(ApplicationTest, PlainMessageBoxHasNoIconAndOneOkButton) {
-    auto seen = CaptureMessageBox([] { Application::ShowMessage("Amount essentially lasts forever."); });
+    auto seen =
+        CaptureMessageBox([] { Application::ShowMessage("Amount essentially lasts forever."); });
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(seen->text, QStringLiteral("Amount essentially lasts forever."));
     EXPECT_EQ(seen->title, QStringLiteral("Quimbly"));
