@@ -155,7 +155,9 @@ public:
             Damaged("it ends too early");
         if (n > MaxTextBytes)
             Damaged("a text is too long");
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A byte order mark at the start of a text is part of the text, as written.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder.decode(QByteArrayView(p_, static_cast<qsizetype>(n)));
         if (decoder.hasError())
             Damaged("a text is not valid UTF-8");

@@ -123,6 +123,14 @@ TEST(ReportFileTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.tmp")});
 }
 
+TEST(ReportFileTest, TextsAreReadBackToTheLastCharacter) {
+    ReportDocument d = SampleDocument();
+    d.Title = QStringLiteral("\ufeffTitle");
+    d.Pages[0].Items[0].Text = QStringLiteral("\ufeff\u202eA =\u2066");
+    d.Pages[0].Items[1].FontName = QStringLiteral("\ufeffArial");
+    EXPECT_EQ(DecodeReport(EncodeReport(d)), d);
+}
+
 TEST(ReportFileTest, ForeignFileHasUnexpectedHeader) {
     for (const char* bytes : {"", "QMB", "%PDF-1.4\n%...", "QMBLYRPX\x01\x00"})
         EXPECT_EQ(ErrorOf(QByteArray(bytes)), "Unexpected header code found in report file.")
