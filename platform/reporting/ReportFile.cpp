@@ -47,8 +47,10 @@ constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
 // What a report may give the page renderer to draw, so that a page is drawn in well under a
 // second and the whole report printed in seconds. A report of ours holds three fonts, a few
 // hundred texts of a few dozen 12-point characters on a page and at most a few thousand in
-// all. Characters are weighed by the area they may cover: one of 12 points or less counts
-// once, a larger one (points / 12)^2 times, as drawing it costs as much.
+// all. Characters are weighed by what drawing them costs: one of 12 points or less, drawn
+// from the glyph cache at the usual zooms, counts once; a larger one may be drawn from its
+// outline, at some hundred times the cost, and counts 125 times, or (points / 12)^2 times
+// when that is more, for the area it may cover.
 constexpr std::uint64_t MaxTextBytes = 4096; // in one text, UTF-8
 constexpr std::size_t MaxFonts = 256;
 constexpr std::size_t MaxItemsPerPage = 20000; // texts
@@ -299,7 +301,8 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
                              "a position is out of range");
             item.Text = r.Text();
             const double weight =
-                double(item.Text.size()) * std::max(1.0, (f.Size / 12) * (f.Size / 12));
+                double(item.Text.size()) *
+                (f.Size <= 12 ? 1 : std::max(125.0, (f.Size / 12) * (f.Size / 12)));
             pageWeight += weight;
             reportWeight += weight;
             if (pageWeight > MaxWeightPerPage)

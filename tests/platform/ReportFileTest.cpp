@@ -203,6 +203,8 @@ TEST(ReportFileTest, ReportsTooMuchForThePageRendererAreRefusedAsDamaged) {
          "Report file is damaged: a page holds too much text."},
         {"twenty characters of 1000 points on one page", Crafted(1, 2, QByteArray(10, 'W'), 1000),
          "Report file is damaged: a page holds too much text."},
+        {"a thousand characters of 50 points on one page", Crafted(1, 100, QByteArray(10, 'W'), 50),
+         "Report file is damaged: a page holds too much text."},
         {"300 fonts", Crafted(1, 1, "W", 12, 300),
          "Report file is damaged: it holds too many fonts."},
         {"twenty pages of 15,000 texts", Crafted(20, 15'000, {}),
