@@ -101,6 +101,7 @@ void ExpectReportText(const QString& pdf, const reporting::ReportDocument& docum
         SCOPED_TRACE(testing::Message() << "page " << p + 1);
         const QString& text = pages[static_cast<qsizetype>(p)];
         qsizetype from = 0;
+        int rowsSeen = 0;
         for (const reporting::TextItem& item : document.Pages[p].Items) {
             const QString cell = WithoutBlanks(item.Text);
             if (cell.isEmpty())
@@ -109,12 +110,15 @@ void ExpectReportText(const QString& pdf, const reporting::ReportDocument& docum
                 const qsizetype at = text.indexOf(cell, from);
                 EXPECT_GE(at, 0) << "row cell \"" << cell.toStdString()
                                  << "\" missing or out of order";
-                if (at >= 0)
+                if (at >= 0) {
                     from = at + cell.size();
+                    ++rowsSeen;
+                }
             } else {
                 EXPECT_TRUE(text.contains(cell)) << "\"" << cell.toStdString() << "\" missing";
             }
         }
+        EXPECT_GT(rowsSeen, 0);
     }
 }
 

@@ -33,7 +33,8 @@ struct Font {
 std::vector<Font> Fonts(const QString& pdf);
 
 // Every text of `document` is on the page of the same number in `pdf`, the schedule's cells
-// (regular Courier New) in the order they were written, and `pdf` has as many pages.
+// (regular Courier New) in the order they were written, every page has such cells, and `pdf`
+// has as many pages.
 void ExpectReportText(const QString& pdf, const reporting::ReportDocument& document);
 
 } // namespace pdf_tools
