@@ -1,4 +1,5 @@
 #include "platform/reporting/ReportFile.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,32 +256,16 @@ TEST(ReportFileTest, WritingIntoAMissingFolderFailsAndCreatesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// A small file system of its own that a large report cannot fit; unmounted when done.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        QDir().mkpath(folder);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                           "size=64k,mode=0700") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
-
 TEST(ReportFileTest, FullDiskGivesTheSystemsReasonAndKeepsTheOldReport) {
     ScopedWorkDir dir;
-    SmallDisk disk(dir.file(QStringLiteral("disk")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("disk")));
+    // Too small for the large report.
+    testing_support::SmallFileSystem disk(dir.file(QStringLiteral("disk")),
+                                          QStringLiteral("size=64k"));
     if (!disk.Mounted())
-        GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno)
-                     << "); WriteFailureGivesTheSystemsReasonAndKeepsTheOldReport covers the "
-                        "same path";
+        GTEST_SKIP() << "no small file system can be mounted here; "
+                        "WriteFailureGivesTheSystemsReasonAndKeepsTheOldReport covers the same "
+                        "path";
     const QString name = QStringLiteral("disk/report.tmp");
     WriteReportFile(name, SampleDocument());
 
