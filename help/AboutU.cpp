@@ -1,6 +1,7 @@
 #include "help/AboutU.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/WindowBehaviour.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@ TfrmAboutBox::TfrmAboutBox() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(298, 196);
+    forms::CentreOnEveryShowing(this);
 
     // A raised inner bevel inside a lowered outer one.
     auto* panel = new QFrame(this);
