@@ -1,6 +1,7 @@
 #include "help/AboutU.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/FormParts.h"
 #include "platform/forms/WindowBehaviour.h"
 
 #include <QFrame>
@@ -12,15 +13,7 @@ TfrmAboutBox* frmAboutBox = nullptr;
 
 namespace {
 QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSize(8);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
+    return forms::MakeLabel(parent, QLatin1String(name), text, x, y, 8);
 }
 } // namespace
 
