@@ -38,7 +38,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 QLabel* makePrompt(QWidget* parent, const char* name, TQuantity quantity, int y) {
     QLabel* label = forms::MakeLabel(parent, QLatin1String(name),
-                                     QString::fromUtf8(QuantityInfo(quantity).Prompt), 8, y, 10);
+                                     QString::fromUtf8(FieldInfo(quantity).Prompt), 8, y, 10);
     // Each question sets its own prompt; the label reaches to just before the fields so that
     // the longest prompt fits.
     label->resize(343, label->sizeHint().height());

@@ -37,6 +37,13 @@ RegionalSettings accounting() {
     return s;
 }
 
+RegionalSettings regionOf(const std::string& locale) {
+    for (const auto& region : samples::Regions())
+        if (region.locale == locale)
+            return region.settings;
+    throw std::invalid_argument("no sample region " + locale);
+}
+
 std::string leftTrimmed(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
@@ -212,10 +219,7 @@ TEST(PictureMaskTest, KeysFollowTheRegionalSeparators) {
         {"de_CH.UTF-8", "##.##", "6.5", 6.5, 0},
     };
     for (const auto& c : cases) {
-        RegionalSettings settings;
-        for (const auto& region : samples::Regions())
-            if (region.locale == c.locale)
-                settings = region.settings;
+        const RegionalSettings settings = regionOf(c.locale);
         MaskEditor editor(PictureMask(c.mask), settings);
         int start = 0;
         int end = static_cast<int>(editor.Display().size());
@@ -259,10 +263,7 @@ TEST(PictureMaskTest, PastedTextFollowsTheRegionalSeparators) {
         {"de_CH.UTF-8", "1,5", std::nullopt},
     };
     for (const auto& c : cases) {
-        RegionalSettings settings;
-        for (const auto& region : samples::Regions())
-            if (region.locale == c.locale)
-                settings = region.settings;
+        const RegionalSettings settings = regionOf(c.locale);
         MaskEditor editor(PictureMask(money), settings);
         editor.SetValue(7);
         const int size = static_cast<int>(editor.Display().size());
