@@ -44,6 +44,22 @@ RegionalSettings regionOf(const std::string& locale) {
     throw std::invalid_argument("no sample region " + locale);
 }
 
+// Types `keys` with [start, end) selected, "\b" as Backspace and "\x7f" as Delete; returns
+// how many were rejected.
+int typeKeys(MaskEditor& editor, int start, int end, const char* keys) {
+    int rejected = 0;
+    for (char32_t key : DecodeUtf8(keys)) {
+        const EditResult result = key == U'\b'     ? editor.Backspace(start, end)
+                                  : key == U'\x7f' ? editor.Delete(start, end)
+                                                   : editor.Type(key, start, end);
+        if (result == EditResult::Rejected)
+            ++rejected;
+        else if (result == EditResult::Changed)
+            start = end = editor.Caret();
+    }
+    return rejected;
+}
+
 std::string leftTrimmed(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
@@ -170,16 +186,7 @@ TEST(PictureMaskTest, TypedKeysEditTheNumberWithinTheMask) {
                 ++start;
             end = start;
         }
-        int rejected = 0;
-        for (char32_t key : DecodeUtf8(c.keys)) {
-            EditResult result = key == U'\b'     ? editor.Backspace(start, end)
-                                : key == U'\x7f' ? editor.Delete(start, end)
-                                                 : editor.Type(key, start, end);
-            if (result == EditResult::Rejected)
-                ++rejected;
-            else if (result == EditResult::Changed)
-                start = end = editor.Caret();
-        }
+        const int rejected = typeKeys(editor, start, end, c.keys);
         const std::string what =
             std::string(c.mask) + " " + std::to_string(c.value) + " \"" + c.keys + "\"";
         EXPECT_EQ(leftTrimmed(editor.DisplayUtf8()), c.shown) << what;
@@ -221,16 +228,7 @@ TEST(PictureMaskTest, KeysFollowTheRegionalSeparators) {
     for (const auto& c : cases) {
         const RegionalSettings settings = regionOf(c.locale);
         MaskEditor editor(PictureMask(c.mask), settings);
-        int start = 0;
-        int end = static_cast<int>(editor.Display().size());
-        int rejected = 0;
-        for (char32_t key : DecodeUtf8(c.keys)) {
-            const EditResult result = editor.Type(key, start, end);
-            if (result == EditResult::Rejected)
-                ++rejected;
-            else if (result == EditResult::Changed)
-                start = end = editor.Caret();
-        }
+        const int rejected = typeKeys(editor, 0, static_cast<int>(editor.Display().size()), c.keys);
         const std::string what = std::string(c.locale) + " " + c.mask + " \"" + c.keys + "\"";
         EXPECT_DOUBLE_EQ(editor.Value(), c.value) << what;
         EXPECT_EQ(rejected, c.rejected) << what;
