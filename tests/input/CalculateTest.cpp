@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <QtTest/QTest>
 
@@ -339,20 +340,26 @@ void enter(int k, const QString& keys, Entry how) {
     QTest::keyClick(field, Qt::Key_Tab);
 }
 
-// Presses Calculate in the open dialog and answers what comes; returns the report the
-// preview showed, if it came.
+// Presses Calculate in the open dialog and answers whatever windows come, however many:
+// message boxes with OK, the preview by closing it. Returns the report the preview showed.
 std::optional<reporting::ReportDocument> pressCalculate() {
     std::optional<reporting::ReportDocument> shown;
-    std::vector<std::function<void(QWidget*)>> acts(3, [&](QWidget* w) {
-        if (w == frmPrintPreview) {
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == frmInput || !modal->isVisible())
+            return;
+        if (modal == frmPrintPreview) {
             shown = reporting::ReadReportFile(kReportFile);
             frmPrintPreview->close();
-        } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             box->button(QMessageBox::Ok)->click();
         }
     });
-    // An error or message box and the preview at most; fewer windows are no failure here.
-    RunWithModals([] { frmInput->bbtnCalculate->click(); }, acts, 3000);
+    answer.start();
+    frmInput->bbtnCalculate->click();
+    answer.stop();
     return shown;
 }
 
