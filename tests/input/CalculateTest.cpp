@@ -399,9 +399,10 @@ TEST_F(CalculateTest, NegativeValuesTypedOrPastedReachTheRecordAndTheReport) {
                                      const auto report = pressCalculate();
                                      EXPECT_EQ(QuantityValue(frmInput->DrawdownCase, quantity),
                                                negative->value);
-                                     if (report)
+                                     if (report) {
                                          EXPECT_TRUE(printed(
                                              *report, QString::fromLatin1(negative->printed)));
+                                     }
                                  };
                                  enterAndCalculate("first calculation");
                                  frmInput->Field(k)->setValue(exampleValue(quantity));
