@@ -360,6 +360,11 @@ std::optional<reporting::ReportDocument> pressCalculate() {
     answer.start();
     frmInput->bbtnCalculate->click();
     answer.stop();
+    // The dialog is active again, with the focus back in field 1, before the user goes on.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QApplication::activeWindow() == frmInput && frmInput->OvcNumericField1->hasFocus();
+    }));
+    QCoreApplication::processEvents();
     return shown;
 }
 
