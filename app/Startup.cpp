@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
 
 void InitializeApplication() {
     forms::Application::Initialize();
@@ -27,4 +28,8 @@ void CreateForms() {
     Application::CreateForm(frmPrintPreview);
     Application::CreateForm(frmFormulae);
     Application::CreateForm(frmAboutBox);
+    // Calculate reads the legend's captions as they stand when it runs.
+    frmInput->LegendCaption = [](TQuantity quantity) {
+        return frmMain->LegendLabel(quantity)->text();
+    };
 }
