@@ -259,7 +259,7 @@ void TfrmInput::bbtnCalculateClick() {
 bool TfrmInput::SolveReturnRate() {
     TDrawdownCase& c = DrawdownCase;
     const std::int32_t n = WholeYears(c.N);
-    const double r = SolveRate(c, n);
+    const double r = FindRate(c, n);
     if (!(r > RateSolverFailed)) {
         // Never a report that claims a rate that was not found.
         forms::Application::ShowMessage(
