@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -96,15 +97,25 @@ const PinnedCase pinnedCases[] = {
 };
 // clang-format on
 
+// Both sides in hex as well, the form the table is written in.
+std::string Bits(double expected, double actual) {
+    std::ostringstream out;
+    out << std::hexfloat << "expected " << expected << ", got " << actual;
+    return out.str();
+}
+
 TEST(EngineFigures, EveryFieldOfTheRecordToTheBit) {
     for (const auto& k : pinnedCases) {
         const TDrawdownCase c = Calculated(k);
-        EXPECT_EQ(c.A, k.expected.A) << k.label;
-        EXPECT_EQ(c.W, k.expected.W) << k.label;
-        EXPECT_EQ(c.ReturnFactor, k.expected.ReturnFactor) << k.label;
-        EXPECT_EQ(c.InflationFactor, k.expected.InflationFactor) << k.label;
-        EXPECT_EQ(c.N, k.expected.N) << k.label;
-        EXPECT_EQ(c.R, k.expected.R) << k.label;
+        const auto& e = k.expected;
+        EXPECT_EQ(c.A, e.A) << k.label << ": A " << Bits(e.A, c.A);
+        EXPECT_EQ(c.W, e.W) << k.label << ": W " << Bits(e.W, c.W);
+        EXPECT_EQ(c.ReturnFactor, e.ReturnFactor)
+            << k.label << ": r " << Bits(e.ReturnFactor, c.ReturnFactor);
+        EXPECT_EQ(c.InflationFactor, e.InflationFactor)
+            << k.label << ": i " << Bits(e.InflationFactor, c.InflationFactor);
+        EXPECT_EQ(c.N, e.N) << k.label << ": N " << Bits(e.N, c.N);
+        EXPECT_EQ(c.R, e.R) << k.label << ": R " << Bits(e.R, c.R);
         EXPECT_EQ(c.I, k.I) << k.label;
     }
 }
