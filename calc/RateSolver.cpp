@@ -199,3 +199,13 @@ double FindRate(const TDrawdownCase& c, std::int32_t n, TRateSolveStats* stats) 
         *stats = seen;
     return seen.Converged ? r : BracketRate(c, n);
 }
+
+bool SolveReturnFactor(TDrawdownCase& c) {
+    const double r = FindRate(c, WholeYears(c.N));
+    if (!(r > RateSolverFailed))
+        return false;
+    const TFloatStatusScope fp;
+    c.ReturnFactor = r;
+    c.R = fp.Store((Extended(r) - 1) * 100);
+    return true;
+}

@@ -59,3 +59,8 @@ double BracketRate(const TDrawdownCase& c, std::int32_t n);
 // where they end without a rate (and without an arithmetic error), BracketRate's. Sets
 // `Bracketed` in the stats when the bracketing search ran.
 double FindRate(const TDrawdownCase& c, std::int32_t n, TRateSolveStats* stats = nullptr);
+
+// Question 3 into the record: FindRate for N rounded to whole years; where a rate is found,
+// ReturnFactor = r and R = (r - 1) * 100, in extended precision, stored. False, with the record
+// untouched, where there is none.
+bool SolveReturnFactor(TDrawdownCase& c);

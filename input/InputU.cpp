@@ -1,7 +1,6 @@
 #include "input/InputU.h"
 
 #include "app/MainU.h"
-#include "calc/Extended.h"
 #include "calc/RateSolver.h"
 #include "calc/Solvers.h"
 #include "platform/entry/EntryController.h"
@@ -257,19 +256,12 @@ void TfrmInput::bbtnCalculateClick() {
 }
 
 bool TfrmInput::SolveReturnRate() {
-    TDrawdownCase& c = DrawdownCase;
-    const std::int32_t n = WholeYears(c.N);
-    const double r = FindRate(c, n);
-    if (!(r > RateSolverFailed)) {
-        // Never a report that claims a rate that was not found.
-        forms::Application::ShowMessage(
-            QStringLiteral("No rate of return could be found for these values."));
-        return false;
-    }
-    c.ReturnFactor = r;
-    TFloatStatusScope fp;
-    c.R = fp.Store((Extended(r) - 1) * 100);
-    return true;
+    if (SolveReturnFactor(DrawdownCase))
+        return true;
+    // Never a report that claims a rate that was not found.
+    forms::Application::ShowMessage(
+        QStringLiteral("No rate of return could be found for these values."));
+    return false;
 }
 
 void TfrmInput::ReportFilerPrint(reporting::ReportWriter& sender) {

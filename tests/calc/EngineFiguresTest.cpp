@@ -5,7 +5,6 @@
 // at 200 bits, an exact rational year-by-year simulation, a 200-bit root); rerun it to change
 // a row.
 
-#include "calc/Extended.h"
 #include "calc/RateSolver.h"
 #include "calc/Solvers.h"
 
@@ -25,8 +24,8 @@ struct PinnedCase {
     } expected;
 };
 
-// The record as the Calculate command leaves it: the factors its question needs, the solver,
-// and for the rate the growth factor and R = (r - 1) * 100, in extended precision, stored.
+// The record as the Calculate command leaves it: the factors its question needs, then its
+// solver.
 TDrawdownCase Calculated(const PinnedCase& k) {
     TDrawdownCase c;
     c.Question = static_cast<TQuestion>(k.question);
@@ -48,13 +47,9 @@ TDrawdownCase Calculated(const PinnedCase& k) {
     case qWRIN:
         SolveStartingAmount(c);
         break;
-    case qAWIN: {
-        const double r = FindRate(c, WholeYears(c.N));
-        EXPECT_GT(r, RateSolverFailed) << k.label;
-        c.ReturnFactor = r;
-        c.R = static_cast<double>((static_cast<long double>(r) - 1) * 100);
+    case qAWIN:
+        EXPECT_TRUE(SolveReturnFactor(c)) << k.label;
         break;
-    }
     }
     return c;
 }

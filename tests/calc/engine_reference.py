@@ -26,6 +26,7 @@ How the figures are made (Debian's python3-mpmath; nothing here runs the program
 The values print as C++ hex floats; paste the rows into the table of EngineFiguresTest.cpp.
 """
 
+import math
 import sys
 from fractions import Fraction
 
@@ -54,10 +55,6 @@ def _fit(v, bits, emin):
     with mp.workprec(WIDE + 20):
         k = mpmath.nint(v / quantum)  # halves to even
         return k * quantum
-
-
-def _round(v, bits):
-    return _fit(v, bits, DBL_EMIN if bits == DBL else EXT_EMIN)
 
 
 def ext(v):
@@ -246,17 +243,11 @@ def true_log_rate(A, W, i, n):
 
 def nearest_double(x):
     """The double nearest to x, which must not lie near the middle of two doubles."""
-    d = float(_round(x, DBL))
+    d = float(_fit(x, DBL, DBL_EMIN))
     with mp.workprec(200):
-        ulp = abs(mpf(float.fromhex(d.hex())) - mpf(next_after(d)))
+        ulp = abs(mpf(d) - mpf(math.nextafter(d, math.inf)))
         assert abs(mpf(x) - mpf(d)) < ulp * mpf("0.49"), x
     return mpf(d)
-
-
-def next_after(d):
-    import math
-
-    return math.nextafter(d, math.inf)
 
 
 def solve_rate(A, W, i, n, tol_text="1e-4"):
@@ -386,7 +377,7 @@ def withdrawal_in_doubles(A, R, I, N):
     """Question 1 with every step rounded to a double: what the extended format is there for."""
 
     def d(v):
-        return _round(v, DBL)
+        return _fit(v, DBL, DBL_EMIN)
 
     with mp.workprec(DBL):
         r = d(d(mpf(R) / 100) + 1)
