@@ -160,6 +160,7 @@ void TfrmInput::FormCreate() {
     ReportFileName = QStringLiteral("Quimbly.TMP");
     ReportFiler.FileName = ReportFileName;
     DeleteReportFile();
+    reporting::RemoveLeftoverTempFiles(ReportFileName);
 }
 
 // Field 1 takes the focus, its content selected, when the dialog opens and whenever it

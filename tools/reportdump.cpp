@@ -4,9 +4,12 @@
 //   reportdump FILE
 //       title, copies, paper size and page count, then one line per text item in drawing
 //       order: PAGE, X (left edge), Y (baseline), FONT, SIZE, STYLE, TEXT, tab-separated,
-//       positions in inches with three decimals. Control characters and backslashes in a
-//       text are written as escapes (\t, \n, \r, \\, \xHH) so that every item stays on one
-//       line.
+//       positions in inches with three decimals. Backslashes and the characters a terminal
+//       would act on or not show are written as escapes, so that every item stays on one line
+//       and shows what it holds: \t, \n, \r, \\, \xHH for the other ASCII controls, \uHHHH
+//       (or \UHHHHHHHH) for the other controls, the format characters (bidirectional
+//       overrides and isolates, zero-width characters, the byte order mark) and the line and
+//       paragraph separators.
 //   reportdump --png PAGE OUT.png [--dpi D] FILE
 //       renders page PAGE (from 1) through the page renderer into a PNG image.
 //
@@ -36,26 +39,48 @@ int Usage() {
     return 2;
 }
 
-std::string Escaped(const QString& text) {
-    std::string out;
-    for (const char c : text.toStdString()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        } else
-            out.push_back(c);
+// Characters that a terminal would act on or not show: controls (C0 and C1), format
+// characters such as the bidirectional overrides and isolates, the zero-width characters and
+// the byte order mark, and the line and paragraph separators.
+bool Hidden(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
     }
-    return out;
+}
+
+std::string Escaped(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // The reader accepts valid UTF-8 only, so a high surrogate always has its low half.
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const char* escape = c == '\\'    ? "\\\\"
+                             : c == '\t'  ? "\\t"
+                             : c == '\n'  ? "\\n"
+                             : c == '\r'  ? "\\r"
+                             : c < 0x80   ? "\\x%02X"
+                             : c > 0xffff ? "\\U%08X"
+                                          : "\\u%04X";
+        if (c == '\\' || Hidden(c)) {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, escape, static_cast<unsigned>(c));
+            out += QLatin1String(escaped);
+        } else {
+            out += text[i];
+            if (pair)
+                out += text[i + 1];
+        }
+        if (pair)
+            ++i;
+    }
+    return out.toStdString();
 }
 
 int Dump(const QString& fileName) {
@@ -109,7 +134,7 @@ int RenderPng(int argc, char** argv) {
         return 1;
     }
     const double pixels = document.PaperWidth * dpi * document.PaperHeight * dpi;
-    if (pixels > 400e6) {
+    if (pixels > reporting::MaxPageImagePixels) {
         std::fprintf(stderr, "reportdump: the page image would be too large; lower --dpi\n");
         return 1;
     }

@@ -386,9 +386,11 @@ void FilePreview::DrawCurrentPage() {
     PageImage* widget = EnsurePageImage();
     const qreal ratio = scrollBox_ ? scrollBox_->devicePixelRatioF() : 1.0;
 
-    QImage image(QSize(std::lround(g.total.width() * ratio), std::lround(g.total.height() * ratio)),
-                 QImage::Format_RGB32);
-    // A report may claim paper far larger than any screen image can hold.
+    // A report may claim paper far larger than any screen image should hold.
+    const QSize pixels(std::lround(g.total.width() * ratio), std::lround(g.total.height() * ratio));
+    if (double(pixels.width()) * pixels.height() > MaxPageImagePixels)
+        throw ReportError("The page is too large to show at this zoom.");
+    QImage image(pixels, QImage::Format_RGB32);
     if (image.isNull())
         throw ReportError("The page is too large to show at this zoom.");
     image.setDevicePixelRatio(ratio);

@@ -10,6 +10,10 @@ class QPainter;
 
 namespace reporting {
 
+// The largest page image drawn at all, in pixels (1.6 GB at four bytes a pixel): a Letter page
+// at 1200 dpi fits three times over.
+inline constexpr double MaxPageImagePixels = 400e6;
+
 // `pageRect` is where the paper lies in the painter's coordinates; the page's inches are
 // scaled to fill it (pageRect.width() / PaperWidth units per inch).
 void RenderPage(QPainter& painter, const ReportDocument& document, int pageIndex,

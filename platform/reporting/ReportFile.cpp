@@ -1,10 +1,15 @@
 #include "platform/reporting/ReportFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +44,19 @@ constexpr std::uint64_t MaxCopies = 9999;
 constexpr std::size_t MaxPages = 1000000;
 // The largest file read into memory at all.
 constexpr qint64 MaxFileBytes = qint64(64) * 1024 * 1024;
+// What a report may give the page renderer to draw, so that a page is drawn in well under a
+// second and the whole report printed in seconds. A report of ours holds three fonts, a few
+// hundred texts of a few dozen 12-point characters on a page and at most a few thousand in
+// all. Characters are weighed by what drawing them costs: one of 12 points or less, drawn
+// from the glyph cache at the usual zooms, counts once; a larger one may be drawn from its
+// outline, at some hundred times the cost, and counts 125 times, or (points / 12)^2 times
+// when that is more, for the area it may cover.
+constexpr std::uint64_t MaxTextBytes = 4096; // in one text, UTF-8
+constexpr std::size_t MaxFonts = 256;
+constexpr std::size_t MaxItemsPerPage = 20000; // texts
+constexpr double MaxWeightPerPage = 100000;    // characters, weighed
+constexpr std::size_t MaxItemsPerReport = 200000;
+constexpr double MaxWeightPerReport = 1000000;
 
 // Smallest encodings, used to refuse counts that the bytes left cannot hold.
 constexpr std::size_t MinFontBytes = 1 + 8 + 1;
@@ -137,7 +155,11 @@ public:
         const std::uint64_t n = VarUInt();
         if (n > Remaining())
             Damaged("it ends too early");
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        if (n > MaxTextBytes)
+            Damaged("a text is too long");
+        // A byte order mark at the start of a text is part of the text, as written.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder.decode(QByteArrayView(p_, static_cast<qsizetype>(n)));
         if (decoder.hasError())
             Damaged("a text is not valid UTF-8");
@@ -235,7 +257,10 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
         double Size;
         bool Bold;
     };
-    std::vector<Font> fonts(r.Count(MinFontBytes, "the font count exceeds the file"));
+    const std::size_t fontCount = r.Count(MinFontBytes, "the font count exceeds the file");
+    if (fontCount > MaxFonts)
+        Damaged("it holds too many fonts");
+    std::vector<Font> fonts(fontCount);
     for (Font& font : fonts) {
         font.Name = r.Text();
         font.Size = Bounded(r.F64(), 1e-3, MaxFontPoints, "a font size is out of range");
@@ -251,8 +276,17 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
     if (pageCount > MaxPages)
         Damaged("it holds too many pages");
     document.Pages.resize(pageCount);
+    std::size_t reportItems = 0;
+    double reportWeight = 0;
     for (ReportPage& page : document.Pages) {
-        page.Items.resize(r.Count(MinItemBytes, "an item count exceeds the file"));
+        const std::size_t itemCount = r.Count(MinItemBytes, "an item count exceeds the file");
+        if (itemCount > MaxItemsPerPage)
+            Damaged("a page holds too many texts");
+        reportItems += itemCount;
+        if (reportItems > MaxItemsPerReport)
+            Damaged("it holds too many texts");
+        page.Items.resize(itemCount);
+        double pageWeight = 0;
         for (TextItem& item : page.Items) {
             const std::uint64_t font = r.VarUInt();
             if (font >= fonts.size())
@@ -266,12 +300,60 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
             item.Y = Bounded(r.F64(), -MaxPositionInches, MaxPositionInches,
                              "a position is out of range");
             item.Text = r.Text();
+            const double weight =
+                double(item.Text.size()) *
+                (f.Size <= 12 ? 1 : std::max(125.0, (f.Size / 12) * (f.Size / 12)));
+            pageWeight += weight;
+            reportWeight += weight;
+            if (pageWeight > MaxWeightPerPage)
+                Damaged("a page holds too much text");
+            if (reportWeight > MaxWeightPerReport)
+                Damaged("it holds too much text");
         }
     }
     if (!r.AtEnd())
         Damaged("unexpected data after the last page");
     return document;
 }
+
+namespace {
+
+// A write goes to "NAME.XXXXXX" beside the report: its name, a dot and six characters of
+// this alphabet. Only names of exactly that form count as leftovers of an interrupted write.
+constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TempSuffixLength = 6;
+
+QString TempFileName(const QString& target) {
+    QString name = target + QLatin1Char('.');
+    for (int i = 0; i < TempSuffixLength; ++i)
+        name += QLatin1Char(TempAlphabet[QRandomGenerator::system()->bounded(
+            static_cast<quint32>(sizeof TempAlphabet - 1))]);
+    return name;
+}
+
+bool IsTempFileOf(const QString& name, const QString& target) {
+    if (name.size() != target.size() + 1 + TempSuffixLength || !name.startsWith(target) ||
+        name[target.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == 0 || c > 0x7f || !std::strchr(TempAlphabet, static_cast<char>(c)))
+            return false;
+    }
+    return true;
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void WriteFailed(const char* what, const QString& fileName, int error) {
+    throw ReportError(QStringLiteral("%1 report file \"%2\": %3")
+                          .arg(QLatin1String(what), fileName, SystemReason(error))
+                          .toStdString());
+}
+
+} // namespace
 
 void WriteReportFile(const QString& fileName, const ReportDocument& document) {
     if (fileName.isEmpty())
@@ -280,24 +362,67 @@ void WriteReportFile(const QString& fileName, const ReportDocument& document) {
 
     // Written beside the target and renamed over it, so that an error never leaves a
     // half-written report and a link planted under the name is replaced, not followed.
+    const QString target = QFileInfo(fileName).absoluteFilePath();
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = QFile::encodeName(TempFileName(target));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        WriteFailed("Cannot create", fileName, errno);
+
+    // Until the rename, a failure takes the temporary file away again.
+    struct Pending {
+        const QByteArray& name;
+        int fd;
+        bool done = false;
+        ~Pending() {
+            if (fd >= 0)
+                ::close(fd);
+            if (!done)
+                ::unlink(name.constData());
+        }
+    } pending{temp, fd};
+
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            WriteFailed("Cannot write", fileName, n < 0 ? errno : EIO);
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // On the disk before it takes the report's name: a crash after the rename then finds
+    // the whole new report, never an empty one.
+    if (::fsync(fd) != 0)
+        WriteFailed("Cannot write", fileName, errno);
+    pending.fd = -1;
+    if (::close(fd) != 0)
+        WriteFailed("Cannot write", fileName, errno);
+    if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        WriteFailed("Cannot replace", fileName, errno);
+    pending.done = true;
+}
+
+void RemoveLeftoverTempFiles(const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
     const QFileInfo target(fileName);
-    QTemporaryFile temp(target.absolutePath() + QLatin1Char('/') + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open())
-        throw ReportError(QStringLiteral("Cannot create report file \"%1\": %2")
-                              .arg(fileName, temp.errorString())
-                              .toStdString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
-        throw ReportError(QStringLiteral("Cannot write report file \"%1\": %2")
-                              .arg(fileName, temp.errorString())
-                              .toStdString());
-    temp.close();
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        throw ReportError(QStringLiteral("Cannot replace report file \"%1\": %2")
-                              .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)))
-                              .toStdString());
-    temp.setAutoRemove(false);
+    const QString name = target.fileName();
+    QDir folder = target.absoluteDir();
+    // Regular files only: a folder or a link of that name is not ours.
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (IsTempFileOf(entry.fileName(), name) && entry.isFile() && !entry.isSymLink())
+            folder.remove(entry.fileName());
+    }
 }
 
 ReportDocument ReadReportFile(const QString& fileName) {

@@ -15,6 +15,22 @@ namespace {
 // cut for a rounding error in the last bit.
 constexpr double WidthSlack = 1e-9;
 
+// The font and tab-set slots, numbered 1 to SlotCount; other numbers name no slot.
+template <typename T>
+void SaveSlot(std::array<std::optional<T>, ReportWriter::SlotCount>& table, int slot,
+              const T& value) {
+    if (slot >= 1 && slot <= ReportWriter::SlotCount)
+        table[static_cast<std::size_t>(slot - 1)] = value;
+}
+
+// What the slot holds; null for an empty slot or a number that names none.
+template <typename T>
+const T* SavedSlot(const std::array<std::optional<T>, ReportWriter::SlotCount>& table, int slot) {
+    if (slot < 1 || slot > ReportWriter::SlotCount || !table[static_cast<std::size_t>(slot - 1)])
+        return nullptr;
+    return &*table[static_cast<std::size_t>(slot - 1)];
+}
+
 void ChopLastCharacter(QString& text) {
     const qsizetype n = text.size();
     if (n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate())
@@ -115,17 +131,15 @@ void ReportWriter::SetBold(bool bold) {
 }
 
 void ReportWriter::SaveFont(int slot) {
-    if (slot >= 1 && slot <= SlotCount)
-        fontSlots_[static_cast<std::size_t>(slot - 1)] = font_;
+    SaveSlot(fontSlots_, slot, font_);
 }
 
 void ReportWriter::RestoreFont(int slot) {
-    if (slot < 1 || slot > SlotCount || !fontSlots_[static_cast<std::size_t>(slot - 1)])
+    const FontChoice* saved = SavedSlot(fontSlots_, slot);
+    if (!saved ||
+        (saved->Name == font_.Name && saved->Size == font_.Size && saved->Bold == font_.Bold))
         return;
-    const FontChoice& saved = *fontSlots_[static_cast<std::size_t>(slot - 1)];
-    if (saved.Name == font_.Name && saved.Size == font_.Size && saved.Bold == font_.Bold)
-        return;
-    font_ = saved;
+    font_ = *saved;
     FontChanged();
 }
 
@@ -161,14 +175,14 @@ void ReportWriter::SetTab(std::optional<double> left, TabAlign align, double wid
 }
 
 void ReportWriter::SaveTabs(int slot) {
-    if (slot >= 1 && slot <= SlotCount)
-        tabSlots_[static_cast<std::size_t>(slot - 1)] = tabs_;
+    SaveSlot(tabSlots_, slot, tabs_);
 }
 
 void ReportWriter::RestoreTabs(int slot) {
-    if (slot < 1 || slot > SlotCount || !tabSlots_[static_cast<std::size_t>(slot - 1)])
+    const std::vector<TabStop>* saved = SavedSlot(tabSlots_, slot);
+    if (!saved)
         return;
-    tabs_ = *tabSlots_[static_cast<std::size_t>(slot - 1)];
+    tabs_ = *saved;
     nextTab_ = 0;
 }
 

@@ -67,6 +67,24 @@ TEST_F(StartupTest, LeftoverReportFileIsDeletedBeforeTheMainWindowShows) {
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Quimbly.TMP"))));
 }
 
+TEST_F(StartupTest, LeftoversOfInterruptedReportWritesAreDeletedAndNothingElse) {
+    const QStringList leftovers = {QStringLiteral("Quimbly.TMP.a1B2c3"),
+                                   QStringLiteral("Quimbly.TMP.XyZzY9")};
+    const QStringList others = {
+        QStringLiteral("Quimbly.TMP.old"), QStringLiteral("Quimbly.TMP.a1B2c3d"),
+        QStringLiteral("Quimbly.TMP.a1B2c3.bak"), QStringLiteral("Other.TMP.a1B2c3")};
+    for (const QString& name : leftovers + others) {
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    InitializeApplication();
+    CreateForms();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(dir.file(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(dir.file(name))) << name.toStdString();
+}
+
 TEST_F(StartupTest, ClosingTheMainWindowEndsTheEventLoopWithOthersHidden) {
     InitializeApplication();
     CreateForms();

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -164,6 +165,12 @@ ScopedWorkDir::~ScopedWorkDir() {
 
 QString ScopedWorkDir::file(const QString& name) const {
     return QDir(path_).filePath(name);
+}
+
+void WriteJunkFile(const QString& fileName) {
+    QFile junk(fileName);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly)) << fileName.toStdString();
+    ASSERT_EQ(junk.write("This is not a report file at all."), 33);
 }
 
 } // namespace testing_support

@@ -63,4 +63,7 @@ private:
     QString path_;
 };
 
+// Writes a file that is no report file at all ("This is not a report file at all.").
+void WriteJunkFile(const QString& fileName);
+
 } // namespace testing_support

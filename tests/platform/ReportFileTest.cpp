@@ -1,4 +1,5 @@
 #include "platform/reporting/ReportFile.h"
+#include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -7,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -14,6 +20,7 @@
 using reporting::DecodeReport;
 using reporting::EncodeReport;
 using reporting::ReadReportFile;
+using reporting::RemoveLeftoverTempFiles;
 using reporting::ReportDocument;
 using reporting::ReportError;
 using reporting::ReportPage;
@@ -52,6 +59,61 @@ std::string ErrorOf(const QByteArray& bytes) {
     return "no error";
 }
 
+// A report file put together byte by byte: Letter paper, `fonts` fonts (Arial, all of the
+// given size) and `pages` pages that each hold `items` copies of the text `text` at (1, 1).
+QByteArray Crafted(std::size_t pages, std::size_t items, const QByteArray& text, double points = 12,
+                   std::size_t fonts = 1) {
+    const auto varUInt = [](QByteArray& out, std::uint64_t v) {
+        for (; v >= 0x80; v >>= 7)
+            out.append(static_cast<char>(v | 0x80));
+        out.append(static_cast<char>(v));
+    };
+    const auto f64 = [](QByteArray& out, double v) {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v); // little-endian machines
+    };
+    QByteArray bytes("QMBLYRPT\x01\x00", 10);
+    varUInt(bytes, 0); // title
+    varUInt(bytes, 1); // copies
+    f64(bytes, 8.5);
+    f64(bytes, 11);
+    varUInt(bytes, fonts);
+    for (std::size_t i = 0; i < fonts; ++i) {
+        varUInt(bytes, 5);
+        bytes.append("Arial");
+        f64(bytes, points);
+        bytes.append('\0');
+    }
+    QByteArray item;
+    varUInt(item, 0);
+    f64(item, 1);
+    f64(item, 1);
+    varUInt(item, static_cast<std::uint64_t>(text.size()));
+    item.append(text);
+    QByteArray page;
+    varUInt(page, items);
+    page.append(item.repeated(static_cast<qsizetype>(items)));
+    varUInt(bytes, pages);
+    bytes.append(page.repeated(static_cast<qsizetype>(pages)));
+    return bytes;
+}
+
+// Everything in `folder`, sorted by name.
+QStringList FilesIn(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A large report, a few hundred kilobytes.
+ReportDocument LargeDocument() {
+    ReportDocument d = SampleDocument();
+    for (int i = 0; i < 100; ++i)
+        d.Pages.push_back(ReportPage{
+            {{QStringLiteral("Arial"), 12, false, 1, 1, QString(2000, QLatin1Char('W'))}}});
+    return d;
+}
+
 TEST(ReportFileTest, WhatIsWrittenIsReadBack) {
     ScopedWorkDir dir;
     const ReportDocument d = SampleDocument();
@@ -59,6 +121,14 @@ TEST(ReportFileTest, WhatIsWrittenIsReadBack) {
     EXPECT_EQ(ReadReportFile(QStringLiteral("report.tmp")), d);
     // Nothing but the report is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.tmp")});
+}
+
+TEST(ReportFileTest, TextsAreReadBackToTheLastCharacter) {
+    ReportDocument d = SampleDocument();
+    d.Title = QStringLiteral("\ufeffTitle");
+    d.Pages[0].Items[0].Text = QStringLiteral("\ufeff\u202eA =\u2066");
+    d.Pages[0].Items[1].FontName = QStringLiteral("\ufeffArial");
+    EXPECT_EQ(DecodeReport(EncodeReport(d)), d);
 }
 
 TEST(ReportFileTest, ForeignFileHasUnexpectedHeader) {
@@ -117,6 +187,38 @@ TEST(ReportFileTest, MalformedValuesAreRefused) {
     EXPECT_EQ(ErrorOf(bytes), "Report file is damaged: a text is not valid UTF-8.");
 }
 
+TEST(ReportFileTest, ReportsTooMuchForThePageRendererAreRefusedAsDamaged) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one text of 63 MB", Crafted(1, 1, QByteArray(63'000'000, 'W')),
+         "Report file is damaged: a text is too long."},
+        {"3.5 million texts at 1000 points on one page", Crafted(1, 3'500'000, {}, 1000),
+         "Report file is damaged: a page holds too many texts."},
+        {"a thousand texts of a thousand characters on one page",
+         Crafted(1, 1000, QByteArray(1000, 'W')),
+         "Report file is damaged: a page holds too much text."},
+        {"twenty characters of 1000 points on one page", Crafted(1, 2, QByteArray(10, 'W'), 1000),
+         "Report file is damaged: a page holds too much text."},
+        {"a thousand characters of 50 points on one page", Crafted(1, 100, QByteArray(10, 'W'), 50),
+         "Report file is damaged: a page holds too much text."},
+        {"300 fonts", Crafted(1, 1, "W", 12, 300),
+         "Report file is damaged: it holds too many fonts."},
+        {"twenty pages of 15,000 texts", Crafted(20, 15'000, {}),
+         "Report file is damaged: it holds too many texts."},
+        {"twenty pages of a thousand texts of 60 characters",
+         Crafted(20, 1000, QByteArray(60, 'W')), "Report file is damaged: it holds too much text."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.bytes), c.message) << c.what;
+    // Pages and reports that stay within the limits are read as they are.
+    EXPECT_EQ(DecodeReport(Crafted(1, 1000, QByteArray(60, 'W'))).Pages[0].Items.size(), 1000u);
+    EXPECT_EQ(DecodeReport(Crafted(10, 1, "W", 1000, 256)).Pages.size(), 10u);
+}
+
 TEST(ReportFileTest, FileThatCannotBeOpenedNamesItself) {
     ScopedWorkDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("folder"));
@@ -152,6 +254,113 @@ TEST(ReportFileTest, WritingIntoAMissingFolderFailsAndCreatesNothing) {
     EXPECT_THROW(WriteReportFile(QStringLiteral("no/such/folder/report.tmp"), SampleDocument()),
                  ReportError);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(ReportFileTest, FullDiskGivesTheSystemsReasonAndKeepsTheOldReport) {
+    ScopedWorkDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("disk")));
+    // Too small for the large report.
+    testing_support::SmallFileSystem disk(dir.file(QStringLiteral("disk")),
+                                          QStringLiteral("size=64k"));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here; "
+                        "WriteFailureGivesTheSystemsReasonAndKeepsTheOldReport covers the same "
+                        "path";
+    const QString name = QStringLiteral("disk/report.tmp");
+    WriteReportFile(name, SampleDocument());
+
+    try {
+        WriteReportFile(name, LargeDocument());
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write report file \"disk/report.tmp\": No space left on device");
+    }
+    EXPECT_EQ(ReadReportFile(name), SampleDocument());
+    EXPECT_EQ(FilesIn(dir.file(QStringLiteral("disk"))), QStringList{QStringLiteral("report.tmp")});
+}
+
+TEST(ReportFileTest, WriteFailureGivesTheSystemsReasonAndKeepsTheOldReport) {
+    ScopedWorkDir dir;
+    WriteReportFile(QStringLiteral("report.tmp"), SampleDocument());
+
+    // Files of this process may not grow past 64 KB while the large report is written: the
+    // write fails with the system's "File too large" instead of ending the process.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error = "no error";
+    try {
+        WriteReportFile(QStringLiteral("report.tmp"), LargeDocument());
+    } catch (const ReportError& e) {
+        error = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(error, "Cannot write report file \"report.tmp\": File too large");
+    EXPECT_EQ(ReadReportFile(QStringLiteral("report.tmp")), SampleDocument());
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("report.tmp")});
+}
+
+TEST(ReportFileTest, LeftoversOfAnInterruptedWriteAreRemovedAndNothingElse) {
+    ScopedWorkDir dir;
+    WriteReportFile(QStringLiteral("report.tmp"), SampleDocument());
+
+    // A write cut off midway, as by a crash or a kill: a child process is ended by the
+    // system when the large report reaches its file size limit.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        rlimit small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        try {
+            WriteReportFile(QStringLiteral("report.tmp"), LargeDocument());
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    const QStringList leftovers =
+        QDir(dir.path()).entryList({QStringLiteral("report.tmp.*")}, QDir::Files);
+    ASSERT_EQ(leftovers.size(), 1);
+
+    // Names and kinds that are not the writer's own stay.
+    const QStringList others = {
+        QStringLiteral("report.tmp.abc"),        QStringLiteral("report.tmp.abcdefg"),
+        QStringLiteral("report.tmp.abc-de"),     QStringLiteral("report.tmp.abc de"),
+        QStringLiteral("report.tmp.ab\u00e9cd"), QStringLiteral("report.tmpXabcdef"),
+        QStringLiteral("Report.tmp.abcdef"),     QStringLiteral("other.tmp.abcdef"),
+        QStringLiteral("xreport.tmp.abcdef"),    QStringLiteral("report.tmp.abcdef.bak"),
+    };
+    for (const QString& name : others) {
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("report.tmp.Folder")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("other.tmp.abcdef"),
+                            dir.file(QStringLiteral("report.tmp.Linked"))));
+    // One more of the writer's own form.
+    QFile second(dir.file(QStringLiteral("report.tmp.aZ09yQ")));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.close();
+
+    RemoveLeftoverTempFiles(QStringLiteral("report.tmp"));
+
+    QStringList expected = others;
+    expected << QStringLiteral("report.tmp") << QStringLiteral("report.tmp.Folder")
+             << QStringLiteral("report.tmp.Linked");
+    expected.sort();
+    EXPECT_EQ(FilesIn(dir.path()), expected);
+    EXPECT_EQ(ReadReportFile(QStringLiteral("report.tmp")), SampleDocument());
 }
 
 } // namespace

@@ -293,12 +293,33 @@ TEST_F(FilePreviewTest, FitFactorsFillTheBox) {
     }
 }
 
+TEST_F(FilePreviewTest, PageImageTooLargeForTheZoomIsRefusedAndSmallerZoomsStillShowIt) {
+    testing_support::ScopedWorkDir dir;
+    reporting::ReportDocument poster;
+    poster.PaperWidth = 200;
+    poster.PaperHeight = 200;
+    poster.Pages.push_back(
+        {{{QStringLiteral("Arial"), 12, false, 1, 1, QStringLiteral("a page 200 inches square")}}});
+    reporting::WriteReportFile(dir.file(QStringLiteral("Poster.TMP")), poster);
+    preview->FileName = dir.file(QStringLiteral("Poster.TMP"));
+
+    // At 200 % the page alone would take some 1.5 billion pixels.
+    preview->SetZoomFactor(200);
+    try {
+        preview->Start();
+        ADD_FAILURE() << "the page was drawn";
+    } catch (const reporting::ReportError& error) {
+        EXPECT_STREQ(error.what(), "The page is too large to show at this zoom.");
+    }
+    preview->SetZoomFactor(10);
+    ASSERT_NE(preview->PageImageWidget(), nullptr);
+    EXPECT_EQ(preview->PageRectInImage().width(), std::lround(200 * box->logicalDpiX() / 10));
+    EXPECT_EQ(Shown().pixelColor(preview->PageRectInImage().center()), QColor(Qt::white));
+}
+
 TEST_F(FilePreviewTest, ReadErrorsLeaveThePreviewInactive) {
     testing_support::ScopedWorkDir dir;
-    QFile junk(dir.file(QStringLiteral("junk.TMP")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("This is not a report file at all.");
-    junk.close();
+    testing_support::WriteJunkFile(dir.file(QStringLiteral("junk.TMP")));
     struct Case {
         QString file;
         std::string message;

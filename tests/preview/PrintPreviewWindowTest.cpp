@@ -627,10 +627,7 @@ TEST_F(PrintPreviewWindowTest, ResizingKeepsZoomAndPageAndTheNextFitUsesTheNewSi
 
 TEST_F(PrintPreviewWindowTest, UnreadableReportShowsItsErrorThenNoPageAndNoCommands) {
     testing_support::ScopedWorkDir dir;
-    QFile junk(dir.file(QStringLiteral("junk.TMP")));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("no report in here");
-    junk.close();
+    testing_support::WriteJunkFile(dir.file(QStringLiteral("junk.TMP")));
     struct Case {
         QString file;
         QString message;

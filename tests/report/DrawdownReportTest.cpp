@@ -301,6 +301,14 @@ TEST_F(DrawdownReportTest, ThousandYearsArePagedWithTheWholeHeaderOnEveryPage) {
     EXPECT_TRUE(Rows(d).back().Texts().at(3).contains(QLatin1Char('E')));
 }
 
+TEST_F(DrawdownReportTest, ThousandYearsOnOnePageOfTheTallestPaperAreReadBack) {
+    // Every row on one page: as much as one report page of ours can hold. The reader's
+    // limits on a page leave room for it.
+    const ReportDocument d = WriteReport(ThousandYearCase(), {}, 8.5, 1000);
+    ASSERT_EQ(d.Pages.size(), 1u);
+    EXPECT_EQ(Rows(d).size(), 1000u);
+}
+
 TEST_F(DrawdownReportTest, OverflowInARowLeavesTheEarlierReportFileUntouched) {
     WriteReport(WorkedExample());
     QFile file(QStringLiteral("Quimbly.TMP"));

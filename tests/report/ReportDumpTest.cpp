@@ -4,7 +4,6 @@
 
 #include "tests/common/TestSupport.h"
 
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 
@@ -59,12 +58,46 @@ TEST(ReportDumpTest, ListsTheReportItemByItem) {
     EXPECT_TRUE(lines.contains(row)) << row.toStdString();
 }
 
+TEST(ReportDumpTest, CharactersATerminalWouldActOnOrHideAreEscaped) {
+    ScopedWorkDir dir;
+    struct Case {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\tb\\c\x1b[2J\x7f"), QStringLiteral("a\\tb\\\\c\\x1B[2J\\x7F")},
+        {QStringLiteral("$1\u202e00.001"), QStringLiteral("$1\\u202E00.001")},
+        {QStringLiteral("\u202a\u202b\u202c\u202d"),
+         QStringLiteral("\\u202A\\u202B\\u202C\\u202D")},
+        {QStringLiteral("\u2066x\u2067y\u2068z\u2069"),
+         QStringLiteral("\\u2066x\\u2067y\\u2068z\\u2069")},
+        {QStringLiteral("\ufeffA ="), QStringLiteral("\\uFEFFA =")},
+        {QStringLiteral("1\u200b2\u200d3\u2060"), QStringLiteral("1\\u200B2\\u200D3\\u2060")},
+        {QStringLiteral("\u009b31m\u2028\u2029"), QStringLiteral("\\u009B31m\\u2028\\u2029")},
+        {QStringLiteral("tag\U000E0041"), QStringLiteral("tag\\U000E0041")},
+        // Text a terminal shows as it is stays as it is.
+        {QStringLiteral("1.000,00 \u20ac \u00e9 \u05d0 \U0001F600"),
+         QStringLiteral("1.000,00 \u20ac \u00e9 \u05d0 \U0001F600")},
+    };
+    reporting::ReportDocument document;
+    document.Title = QStringLiteral("\u202eReport");
+    document.Pages.emplace_back();
+    for (const Case& c : cases)
+        document.Pages[0].Items.push_back({QStringLiteral("Arial"), 12, false, 1, 1, c.text});
+    reporting::WriteReportFile(QStringLiteral("crafted.TMP"), document);
+
+    const DumpRun run = ReportDump({QStringLiteral("crafted.TMP")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(4 + std::size(cases)));
+    EXPECT_EQ(lines[0], QStringLiteral("title\t\\u202EReport"));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[4 + qsizetype(i)].section(QLatin1Char('\t'), 6), cases[i].shown) << i;
+}
+
 TEST(ReportDumpTest, BadFilesGiveTheReadersErrorAndStatusOne) {
     ScopedWorkDir dir;
-    QFile foreign(QStringLiteral("foreign.txt"));
-    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
-    foreign.write("not a report");
-    foreign.close();
+    testing_support::WriteJunkFile(QStringLiteral("foreign.txt"));
 
     DumpRun run = ReportDump({QStringLiteral("foreign.txt")});
     EXPECT_EQ(run.status, 1);
