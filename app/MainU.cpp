@@ -2,10 +2,12 @@
 
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
+#include "input/InputFields.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/WindowBehaviour.h"
+#include "report/QuantityCaptions.h"
 
 #include <QAction>
 #include <QFrame>
@@ -17,9 +19,33 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <iterator>
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// The legend label of each quantity, in the order of the quantities.
+constexpr const char* LegendLabelNames[] = {"lblA", "lblW", "lblR", "lblI", "lblN"};
+
+// The question rows, in the order of the questions: button, its caption, and the label that
+// holds the question's text (two blanks after "Given" and after the givens' comma).
+struct QuestionRow {
+    const char* ButtonName;
+    const char* ButtonCaption;
+    const char* LabelName;
+    const char* Text;
+};
+
+constexpr QuestionRow QuestionRows[] = {
+    {"btnAWRI", "&1", "lblQuestionAWRI",
+     "Given  A, W, R, I,  how many years (N) until balance is zero?"},
+    {"btnARIN", "&2", "lblQuestionARIN", "Given  A, R, I, N,  what can yearly withdrawal (W) be?"},
+    {"btnWRIN", "&3", "lblQuestionWRIN", "Given  W, R, I, N,  what must starting amount (A) be?"},
+    {"btnAWIN", "&4", "lblQuestionAWIN", "Given  A, W, I, N,  what must rate of return (R) be?"},
+};
+static_assert(std::size(LegendLabelNames) == QuantityTable.size());
+static_assert(std::size(QuestionRows) == QuestionTable.size());
 
 QFont sizedFont(const QWidget* widget, int pointSize, bool bold) {
     QFont font = widget->font();
@@ -82,8 +108,9 @@ TfrmMain::TfrmMain() {
         const int y = 32 + 20 * q;
         letters[q] = makeLabel(panelParameters, QStringLiteral("Label%1").arg(7 + q),
                                QString::fromUtf8(info.Letter), 24, y, 10);
-        legends[q] = makeLabel(panelParameters, QString::fromUtf8(info.LegendLabel),
-                               QString::fromUtf8(info.LegendText), 48, y, 10);
+        legends[q] =
+            makeLabel(panelParameters, QString::fromUtf8(LegendLabelNames[q]),
+                      QString::fromUtf8(report::QuantityCaption(info.Quantity)), 48, y, 10);
     }
     Label7 = letters[0];
     Label8 = letters[1];
@@ -102,14 +129,14 @@ TfrmMain::TfrmMain() {
     QPushButton* buttons[4];
     QLabel* questions[4];
     for (int row = 0; row < 4; ++row) {
-        const TQuestionInfo& info = QuestionTable[static_cast<std::size_t>(row)];
+        const QuestionRow& info = QuestionRows[row];
         auto* button = new QPushButton(QString::fromUtf8(info.ButtonCaption), panelQuestions);
         button->setObjectName(QString::fromUtf8(info.ButtonName));
         button->setGeometry(24, 40 + 24 * row, 41, 20);
         button->setFont(sizedFont(panelQuestions, 10, false));
         buttons[row] = button;
-        questions[row] = makeLabel(panelQuestions, QString::fromUtf8(info.QuestionLabelName),
-                                   QString::fromUtf8(info.QuestionText), 72, 42 + 24 * row, 10);
+        questions[row] = makeLabel(panelQuestions, QString::fromUtf8(info.LabelName),
+                                   QString::fromUtf8(info.Text), 72, 42 + 24 * row, 10);
     }
     btnAWRI = buttons[0];
     btnARIN = buttons[1];
@@ -180,11 +207,11 @@ void TfrmMain::btnQuestionsClick(QObject* sender) {
     frmInput->panelQuestion->setText(questionLabels[row]->text());
     for (int k = 1; k <= 4; ++k)
         frmInput->FieldLabel(k)->setText(
-            QString::fromUtf8(QuantityInfo(question.Given[k - 1]).Prompt));
+            QString::fromUtf8(FieldInfo(question.Given[k - 1]).Prompt));
     // Masks first, so that each value is shown in its new mask.
     for (int k = 1; k <= 4; ++k)
         frmInput->Field(k)->setPictureMask(
-            QString::fromUtf8(QuantityInfo(question.Given[k - 1]).Mask));
+            QString::fromUtf8(FieldInfo(question.Given[k - 1]).Mask));
     for (int k = 1; k <= 4; ++k)
         frmInput->Field(k)->setValue(QuantityValue(record, question.Given[k - 1]));
     frmInput->exec();

@@ -9,6 +9,7 @@
 #include "preview/PrintPreviewU.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 
 void InitializeApplication() {
     forms::Application::Initialize();
@@ -24,4 +25,8 @@ void CreateForms() {
     Application::CreateForm(frmPrintPreview);
     Application::CreateForm(frmFormulae);
     Application::CreateForm(frmAboutBox);
+    // Calculate reads the legend's captions as they stand when it runs.
+    frmInput->LegendCaption = [](TQuantity quantity) {
+        return frmMain->LegendLabel(quantity)->text();
+    };
 }

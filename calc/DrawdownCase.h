@@ -49,67 +49,33 @@ struct TDrawdownCase {
     bool operator==(const TDrawdownCase&) const = default;
 };
 
-// What every question shows and asks, and how each quantity is prompted, masked and named.
+// The quantities and the questions as the engine knows them. The windows keep their own
+// names, captions and masks beside them (app/, input/); the descriptions of the quantities
+// that the legend shows and the report prints are in report/QuantityCaptions.h.
 struct TQuantityInfo {
     TQuantity Quantity;
-    const char* Letter;      // "A", also the report's label "A ="
-    const char* Prompt;      // the dialog's label text for the field
-    const char* Mask;        // picture mask of the field
-    const char* LegendLabel; // name of the main window's legend label
-    const char* LegendText;  // that label's caption
+    const char* Letter; // "A", also the report's label "A ="
 };
 
 struct TQuestionInfo {
     TQuestion Question;
-    const char* ButtonName;         // main-window button
-    const char* ButtonCaption;      // "&1" .. "&4"
-    const char* QuestionLabelName;  // main-window label holding the question text
-    const char* QuestionText;       // two blanks after "Given" and after the givens' comma
-    std::array<TQuantity, 4> Given; // the quantities of dialog fields 1 to 4
+    std::array<TQuantity, 4> Given; // the quantities of the givens 1 to 4 (the dialog's fields)
     TQuantity Solved;
 };
 
 inline constexpr std::array<TQuantityInfo, 5> QuantityTable{{
-    {TQuantity::A, "A", "Enter starting amount (A):", "$#,###,###,###.##", "lblA",
-     "= Starting Amount (balance forward)"},
-    {TQuantity::W, "W", "Enter withdrawal (W) amount:", "$#,###,###,###.##", "lblW",
-     "= Withdrawal amount at beginning of each year (yearly income)"},
-    {TQuantity::R, "R", "Enter rate of return (R) on balance:", "##.##", "lblR",
-     "= Rate of return on balance"},
-    {TQuantity::I, "I", "Enter inflation rate (I):", "##.##", "lblI", "= Inflation rate"},
-    {TQuantity::N, "N", "Enter number of years (N) until balance is zero:", "###", "lblN",
-     "= Number of years until balance is zero"},
+    {TQuantity::A, "A"},
+    {TQuantity::W, "W"},
+    {TQuantity::R, "R"},
+    {TQuantity::I, "I"},
+    {TQuantity::N, "N"},
 }};
 
 inline constexpr std::array<TQuestionInfo, 4> QuestionTable{{
-    {qAWRI,
-     "btnAWRI",
-     "&1",
-     "lblQuestionAWRI",
-     "Given  A, W, R, I,  how many years (N) until balance is zero?",
-     {TQuantity::A, TQuantity::W, TQuantity::R, TQuantity::I},
-     TQuantity::N},
-    {qARIN,
-     "btnARIN",
-     "&2",
-     "lblQuestionARIN",
-     "Given  A, R, I, N,  what can yearly withdrawal (W) be?",
-     {TQuantity::A, TQuantity::R, TQuantity::I, TQuantity::N},
-     TQuantity::W},
-    {qWRIN,
-     "btnWRIN",
-     "&3",
-     "lblQuestionWRIN",
-     "Given  W, R, I, N,  what must starting amount (A) be?",
-     {TQuantity::W, TQuantity::R, TQuantity::I, TQuantity::N},
-     TQuantity::A},
-    {qAWIN,
-     "btnAWIN",
-     "&4",
-     "lblQuestionAWIN",
-     "Given  A, W, I, N,  what must rate of return (R) be?",
-     {TQuantity::A, TQuantity::W, TQuantity::I, TQuantity::N},
-     TQuantity::R},
+    {qAWRI, {TQuantity::A, TQuantity::W, TQuantity::R, TQuantity::I}, TQuantity::N},
+    {qARIN, {TQuantity::A, TQuantity::R, TQuantity::I, TQuantity::N}, TQuantity::W},
+    {qWRIN, {TQuantity::W, TQuantity::R, TQuantity::I, TQuantity::N}, TQuantity::A},
+    {qAWIN, {TQuantity::A, TQuantity::W, TQuantity::I, TQuantity::N}, TQuantity::R},
 }};
 
 constexpr const TQuantityInfo& QuantityInfo(TQuantity q) {

@@ -1,9 +1,6 @@
 #include "input/InputU.h"
 
-#include "app/MainU.h"
-#include "calc/Extended.h"
-#include "calc/RateSolver.h"
-#include "calc/Solvers.h"
+#include "input/InputFields.h"
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
@@ -12,6 +9,7 @@
 #include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/PrinterDevice.h"
 #include "preview/PrintPreviewU.h"
+#include "report/Calculation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <array>
 
 TfrmInput* frmInput = nullptr;
 
@@ -48,7 +48,7 @@ QLabel* makePrompt(QWidget* parent, const char* name, TQuantity quantity, int y)
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setFont(boldFont(parent, 10));
-    label->setText(QString::fromUtf8(QuantityInfo(quantity).Prompt));
+    label->setText(QString::fromUtf8(FieldInfo(quantity).Prompt));
     // Each question sets its own prompt; the label reaches to just before the fields so that
     // the longest prompt fits.
     label->setGeometry(8, y, 343, label->sizeHint().height());
@@ -57,7 +57,7 @@ QLabel* makePrompt(QWidget* parent, const char* name, TQuantity quantity, int y)
 
 } // namespace
 
-TfrmInput::TfrmInput() {
+TfrmInput::TfrmInput() : report::DrawdownReportEvents(ReportShell, DrawdownCase, ScheduleRowState) {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Input Parameters"));
     // A dialog border: close box only, no resizing, no minimise or maximise.
@@ -109,7 +109,7 @@ TfrmInput::TfrmInput() {
         field->setDataType(entry::NumericType::Double);
         // Unbounded in practice: only the mask limits what can be typed.
         field->setRange(-1.7e308, 1.7e308);
-        field->setPictureMask(QString::fromUtf8(QuantityInfo(first.Given[k]).Mask));
+        field->setPictureMask(QString::fromUtf8(FieldInfo(first.Given[k]).Mask));
         field->OnKeyPress = [this, field](QChar& key) { OvcNumericFieldEnterToTab(field, key); };
         fields[k] = field;
     }
@@ -134,17 +134,7 @@ TfrmInput::TfrmInput() {
     connect(bbtnPrinterSetup, &QPushButton::clicked, this,
             forms::Guarded([this] { bbtnPrinterSetupClick(); }));
 
-    ReportFiler.OnPrint = [this](reporting::ReportWriter& sender) { ReportFilerPrint(sender); };
-    ReportShell.OnReportBefore = [this](reporting::ReportWriter& r, reporting::ReportShell& s) {
-        ReportShellReportBefore(r, s);
-    };
-    ReportShell.OnPageHeader = [this](reporting::ReportWriter& r, reporting::ReportShell& s) {
-        ReportShellPageHeader(r, s);
-    };
-    ReportShell.OnRowPrint = [this](reporting::ReportWriter& r, reporting::ReportShell& s,
-                                    bool& valid) { ReportShellRowPrint(r, s, valid); };
-    ReportShell.OnRowAfter = [this](reporting::ReportWriter& r, reporting::ReportShell& s,
-                                    bool& valid) { ReportShellRowAfter(r, s, valid); };
+    report::ConnectReportEvents(ReportFiler, ReportShell, *this);
 
     forms::Guard([this] { FormCreate(); });
 }
@@ -215,85 +205,25 @@ void TfrmInput::bbtnPrinterSetupClick() {
 // Reads the givens, solves the question, writes the report and shows it. An error anywhere
 // ends the command where it happens; what was stored in the record until then stays.
 void TfrmInput::bbtnCalculateClick() {
-    TDrawdownCase& c = DrawdownCase;
-    const TQuestionInfo& question = QuestionInfo(c.Question);
-
+    std::array<double, 4> givens;
     for (int k = 1; k <= 4; ++k)
-        QuantityField(c, question.Given[k - 1]) = Field(k)->value();
+        givens[std::size_t(k - 1)] = Field(k)->value();
 
-    if (c.Question != qAWIN)
-        SetReturnFactor(c);
-    SetInflationFactor(c);
-
-    switch (c.Question) {
-    case qAWRI:
-        SolveYears(c, [] {
-            forms::Application::Beep();
-            forms::Application::ShowMessage(QStringLiteral("Amount essentially lasts forever."));
-        });
-        break;
-    case qARIN:
-        SolveWithdrawal(c);
-        break;
-    case qWRIN:
-        SolveStartingAmount(c);
-        break;
-    case qAWIN:
-        if (!SolveReturnRate())
-            return;
-        break;
-    }
-
-    for (int k = 1; k <= 4; ++k)
-        c.GivenCaptions[k] = frmMain->LegendLabel(question.Given[k - 1])->text().toStdString();
-    c.SolvedCaption = frmMain->LegendLabel(question.Solved)->text().toStdString();
+    report::CalculationHooks hooks;
+    hooks.Caption = LegendCaption;
+    hooks.YearCap = [](const QString& message) {
+        forms::Application::Beep();
+        forms::Application::ShowMessage(message);
+    };
+    hooks.NoRate = [](const QString& message) { forms::Application::ShowMessage(message); };
 
     frmPrintPreview->FilePreview->FileName = ReportFileName;
     frmPrintPreview->FilePrinter->FileName = ReportFileName;
-    ReportFiler.Execute();
+    if (!report::Calculate(DrawdownCase, givens, hooks, ReportFiler, report::ReportOutput::File))
+        return;
 
     frmPrintPreview->setWindowTitle(QStringLiteral("Quimbly Report"));
     frmPrintPreview->exec();
-}
-
-bool TfrmInput::SolveReturnRate() {
-    TDrawdownCase& c = DrawdownCase;
-    const std::int32_t n = WholeYears(c.N);
-    const double r = SolveRate(c, n);
-    if (!(r > RateSolverFailed)) {
-        // Never a report that claims a rate that was not found.
-        forms::Application::ShowMessage(
-            QStringLiteral("No rate of return could be found for these values."));
-        return false;
-    }
-    c.ReturnFactor = r;
-    TFloatStatusScope fp;
-    c.R = fp.Store((Extended(r) - 1) * 100);
-    return true;
-}
-
-void TfrmInput::ReportFilerPrint(reporting::ReportWriter& sender) {
-    report::ReportFilerPrint(sender, ReportShell);
-}
-
-void TfrmInput::ReportShellReportBefore(reporting::ReportWriter& report,
-                                        reporting::ReportShell& shell) {
-    report::ReportShellReportBefore(report, shell, DrawdownCase, ScheduleRowState);
-}
-
-void TfrmInput::ReportShellPageHeader(reporting::ReportWriter& report,
-                                      reporting::ReportShell& shell) {
-    report::ReportShellPageHeader(report, shell, DrawdownCase, ScheduleRowState);
-}
-
-void TfrmInput::ReportShellRowPrint(reporting::ReportWriter& report, reporting::ReportShell& shell,
-                                    bool& valid) {
-    report::ReportShellRowPrint(report, shell, valid, DrawdownCase, ScheduleRowState);
-}
-
-void TfrmInput::ReportShellRowAfter(reporting::ReportWriter& report, reporting::ReportShell& shell,
-                                    bool& valid) {
-    report::ReportShellRowAfter(report, shell, valid, DrawdownCase, ScheduleRowState);
 }
 
 void TfrmInput::DeleteReportFile() const {

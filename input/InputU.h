@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -18,10 +20,16 @@ class EntryController;
 class NumericField;
 } // namespace entry
 
-class TfrmInput : public QDialog {
+// The report's five events are the dialog's handlers (ReportFilerPrint, ReportShell...),
+// inherited from the report and wired at creation.
+class TfrmInput : public QDialog, private report::DrawdownReportEvents {
     Q_OBJECT
 public:
     TfrmInput();
+
+    // The current caption of a quantity's legend on the main window, read by Calculate;
+    // handed over at start-up.
+    std::function<QString(TQuantity)> LegendCaption;
 
     // The controls, reached by the main window (question set-up) and the Calculate command.
     QPushButton* bbtnCancel;
@@ -67,18 +75,6 @@ private:
     void OvcNumericFieldEnterToTab(entry::NumericField* sender, QChar& key);
     void bbtnPrinterSetupClick();
     void bbtnCalculateClick();
-    // Question 3: the rate of return for the given n; false after a failed solve, when the
-    // user has been told and the record keeps its earlier rate.
-    bool SolveReturnRate();
-
-    // The report events.
-    void ReportFilerPrint(reporting::ReportWriter& sender);
-    void ReportShellReportBefore(reporting::ReportWriter& report, reporting::ReportShell& shell);
-    void ReportShellPageHeader(reporting::ReportWriter& report, reporting::ReportShell& shell);
-    void ReportShellRowPrint(reporting::ReportWriter& report, reporting::ReportShell& shell,
-                             bool& valid);
-    void ReportShellRowAfter(reporting::ReportWriter& report, reporting::ReportShell& shell,
-                             bool& valid);
 
     void DeleteReportFile() const;
 };

@@ -28,27 +28,12 @@ QString Money(double value) {
     return Text(regional::FormatCurrency(value));
 }
 
-QString FormattedValue(const TDrawdownCase& drawdownCase, TQuantity quantity) {
-    const double value = QuantityValue(drawdownCase, quantity);
-    switch (quantity) {
-    case TQuantity::A:
-    case TQuantity::W:
-        return Money(value);
-    case TQuantity::R:
-    case TQuantity::I:
-        return Text(regional::FormatPercent(value));
-    case TQuantity::N:
-        return Text(regional::FormatGroupedWhole(value));
-    }
-    return {};
-}
-
 // One line of the parameter block: "A =", the value, an empty cell, and the caption from its
 // third character on (the legend texts begin "= ").
 void ParameterLine(ReportWriter& report, const TDrawdownCase& drawdownCase, TQuantity quantity,
                    const std::string& caption) {
     report.PrintTab(QString::fromLatin1(QuantityInfo(quantity).Letter) + QStringLiteral(" ="));
-    report.PrintTab(FormattedValue(drawdownCase, quantity));
+    report.PrintTab(ParameterValue(drawdownCase, quantity));
     report.PrintTab(QString());
     report.PrintTab(Text(caption).mid(2));
     report.NewLine();
@@ -62,6 +47,21 @@ void HeadingLine(ReportWriter& report, const char* stop1, const char* stop2, con
 }
 
 } // namespace
+
+QString ParameterValue(const TDrawdownCase& drawdownCase, TQuantity quantity) {
+    const double value = QuantityValue(drawdownCase, quantity);
+    switch (quantity) {
+    case TQuantity::A:
+    case TQuantity::W:
+        return Money(value);
+    case TQuantity::R:
+    case TQuantity::I:
+        return Text(regional::FormatPercent(value));
+    case TQuantity::N:
+        return Text(regional::FormatGroupedWhole(value));
+    }
+    return {};
+}
 
 void ReportFilerPrint(ReportWriter& sender, ReportShell& shell) {
     shell.Execute(sender);
@@ -162,6 +162,44 @@ void ReportShellRowAfter(ReportWriter&, ReportShell&, bool& valid, const TDrawdo
     valid = rows.RowYear <= rows.RowLimit;
 }
 
+void DrawdownReportEvents::ReportFilerPrint(ReportWriter& sender) {
+    report::ReportFilerPrint(sender, shell_);
+}
+
+void DrawdownReportEvents::ReportShellReportBefore(ReportWriter& report, ReportShell& shell) {
+    report::ReportShellReportBefore(report, shell, case_, rows_);
+}
+
+void DrawdownReportEvents::ReportShellPageHeader(ReportWriter& report, ReportShell& shell) {
+    report::ReportShellPageHeader(report, shell, case_, rows_);
+}
+
+void DrawdownReportEvents::ReportShellRowPrint(ReportWriter& report, ReportShell& shell,
+                                               bool& valid) {
+    report::ReportShellRowPrint(report, shell, valid, case_, rows_);
+}
+
+void DrawdownReportEvents::ReportShellRowAfter(ReportWriter& report, ReportShell& shell,
+                                               bool& valid) {
+    report::ReportShellRowAfter(report, shell, valid, case_, rows_);
+}
+
+void ConnectReportEvents(ReportWriter& writer, ReportShell& shell, DrawdownReportEvents& events) {
+    writer.OnPrint = [&events](ReportWriter& sender) { events.ReportFilerPrint(sender); };
+    shell.OnReportBefore = [&events](ReportWriter& r, ReportShell& s) {
+        events.ReportShellReportBefore(r, s);
+    };
+    shell.OnPageHeader = [&events](ReportWriter& r, ReportShell& s) {
+        events.ReportShellPageHeader(r, s);
+    };
+    shell.OnRowPrint = [&events](ReportWriter& r, ReportShell& s, bool& valid) {
+        events.ReportShellRowPrint(r, s, valid);
+    };
+    shell.OnRowAfter = [&events](ReportWriter& r, ReportShell& s, bool& valid) {
+        events.ReportShellRowAfter(r, s, valid);
+    };
+}
+
 void WriteDrawdownReport(ReportWriter& writer, ReportShell& shell,
                          const TDrawdownCase& drawdownCase, TScheduleRowState& rows) {
     struct Restore {
@@ -181,19 +219,8 @@ void WriteDrawdownReport(ReportWriter& writer, ReportShell& shell,
         }
     } restore{writer, shell};
 
-    writer.OnPrint = [&shell](ReportWriter& sender) { ReportFilerPrint(sender, shell); };
-    shell.OnReportBefore = [&](ReportWriter& r, ReportShell& s) {
-        ReportShellReportBefore(r, s, drawdownCase, rows);
-    };
-    shell.OnPageHeader = [&](ReportWriter& r, ReportShell& s) {
-        ReportShellPageHeader(r, s, drawdownCase, rows);
-    };
-    shell.OnRowPrint = [&](ReportWriter& r, ReportShell& s, bool& valid) {
-        ReportShellRowPrint(r, s, valid, drawdownCase, rows);
-    };
-    shell.OnRowAfter = [&](ReportWriter& r, ReportShell& s, bool& valid) {
-        ReportShellRowAfter(r, s, valid, drawdownCase, rows);
-    };
+    DrawdownReportEvents events(shell, drawdownCase, rows);
+    ConnectReportEvents(writer, shell, events);
     writer.Execute();
 }
 

@@ -2,12 +2,15 @@
 // The drawdown report: page geometry, fonts and tab sets, the page header (parameter block
 // and column headings) and one row per year, laid out through the report shell's events.
 //
-// The handlers know no window: the input dialog owns the record and the row state, and its
-// handler methods of the same names hand them over.
+// The handlers know no window. DrawdownReportEvents holds one report's record and row state
+// and answers the five events; ConnectReportEvents is the one place where they are wired, for
+// the input dialog (whose handler methods these are) as for every other writer of the report.
 
 #include "calc/DrawdownCase.h"
 #include "platform/reporting/ReportShell.h"
 #include "platform/reporting/ReportWriter.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -47,6 +50,34 @@ void ReportShellRowPrint(ReportWriter& report, ReportShell& shell, bool& valid,
 // Moves to the next year; `valid` tells whether its row follows.
 void ReportShellRowAfter(ReportWriter& report, ReportShell& shell, bool& valid,
                          const TDrawdownCase& drawdownCase, TScheduleRowState& rows);
+
+// The value of a quantity as the parameter block prints it under the current regional
+// settings: amounts in currency, rates in percent, years grouped and whole.
+QString ParameterValue(const TDrawdownCase& drawdownCase, TQuantity quantity);
+
+// The report's five events over one record and one row state, by the names of the input
+// dialog's handlers.
+class DrawdownReportEvents {
+public:
+    DrawdownReportEvents(ReportShell& shell, const TDrawdownCase& drawdownCase,
+                         TScheduleRowState& rows)
+        : shell_(shell), case_(drawdownCase), rows_(rows) {}
+
+    void ReportFilerPrint(ReportWriter& sender);
+    void ReportShellReportBefore(ReportWriter& report, ReportShell& shell);
+    void ReportShellPageHeader(ReportWriter& report, ReportShell& shell);
+    void ReportShellRowPrint(ReportWriter& report, ReportShell& shell, bool& valid);
+    void ReportShellRowAfter(ReportWriter& report, ReportShell& shell, bool& valid);
+
+private:
+    ReportShell& shell_;
+    const TDrawdownCase& case_;
+    TScheduleRowState& rows_;
+};
+
+// Binds the writer's print event and the shell's four events to `events`, which must outlive
+// the writing.
+void ConnectReportEvents(ReportWriter& writer, ReportShell& shell, DrawdownReportEvents& events);
 
 // Connects the writer's and the shell's events to the handlers above for one report, runs
 // the writer (which saves its file) and disconnects them again, also when an error ends the

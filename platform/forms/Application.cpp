@@ -22,6 +22,12 @@ std::vector<QWidget*>& formStore() {
     return forms;
 }
 
+// For each window, in the same order: what empties its global.
+std::vector<std::function<void()>>& forgetStore() {
+    static std::vector<std::function<void()>> forget;
+    return forget;
+}
+
 std::function<void()>& beepHandler() {
     static std::function<void()> handler;
     return handler;
@@ -73,11 +79,12 @@ QIcon Application::Icon() {
     return iconStore();
 }
 
-void Application::Register(QWidget* form) {
+void Application::Register(QWidget* form, std::function<void()> forget) {
     auto& forms = formStore();
     // Only the main window ends the program when it closes; the others are merely hidden.
     form->setAttribute(Qt::WA_QuitOnClose, forms.empty());
     forms.push_back(form);
+    forgetStore().push_back(std::move(forget));
 }
 
 const std::vector<QWidget*>& Application::Forms() {
@@ -100,9 +107,12 @@ int Application::Run() {
 
 void Application::DestroyForms() {
     auto& forms = formStore();
+    auto& forget = forgetStore();
     while (!forms.empty()) {
         delete forms.back();
         forms.pop_back();
+        forget.back()();
+        forget.pop_back();
     }
 }
 

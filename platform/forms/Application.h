@@ -31,13 +31,13 @@ public:
     // is the main window: closing it ends the event loop.
     template <class TForm> static void CreateForm(TForm*& global) {
         global = new TForm();
-        Register(global);
+        Register(global, [&global] { global = nullptr; });
     }
     static const std::vector<QWidget*>& Forms();
     static QWidget* MainForm();
     // Shows the main window and runs the event loop until it closes; returns the exit code.
     static int Run();
-    // Destroys the windows, last made first.
+    // Destroys the windows, last made first, and empties their globals.
     static void DestroyForms();
 
     // Text of the default error box: the message, with a full stop added when its last
@@ -54,7 +54,8 @@ public:
     static void SetBeepHandler(std::function<void()> handler);
 
 private:
-    static void Register(QWidget* form);
+    // `forget` empties the window's global once the window is destroyed.
+    static void Register(QWidget* form, std::function<void()> forget);
 };
 
 // Runs one event handler; an exception that escapes it is shown in the default error box and

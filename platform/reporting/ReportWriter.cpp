@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 
+#include <utility>
+
 namespace reporting {
 
 namespace {
@@ -59,6 +61,10 @@ ReportWriter::ReportWriter() {
 ReportWriter::~ReportWriter() = default;
 
 void ReportWriter::Execute() {
+    WriteReportFile(FileName, ExecuteToDocument());
+}
+
+ReportDocument ReportWriter::ExecuteToDocument() {
     if (writing_)
         throw ReportError("A report is already being written.");
 
@@ -73,7 +79,7 @@ void ReportWriter::Execute() {
     baseline_ = 0;
 
     // However the writing ends, the report in memory is closed; only a completed report
-    // reaches the file.
+    // leaves the writer.
     struct Close {
         ReportWriter& writer;
         ~Close() {
@@ -85,7 +91,7 @@ void ReportWriter::Execute() {
     if (OnPrint)
         OnPrint(*this);
     EnsurePage();
-    WriteReportFile(FileName, document_);
+    return std::exchange(document_, ReportDocument{});
 }
 
 double ReportWriter::PageWidth() const {

@@ -50,6 +50,8 @@ public:
     // temporary file beside it, renamed over it). When an error ends the writing, the report
     // is dropped, no file is written or replaced and the error goes on to the caller.
     void Execute();
+    // The same report, handed back instead of saved: no file is read or written.
+    ReportDocument ExecuteToDocument();
 
     // Margins, in inches.
     void SetTopMargin(double inches) { marginTop_ = inches; }

@@ -45,6 +45,16 @@ TEST_F(StartupTest, CreatesTheFiveWindowsOnceInOrderIntoTheirGlobals) {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
+TEST_F(StartupTest, DestroyingTheWindowsEmptiesTheirGlobals) {
+    InitializeApplication();
+    CreateForms();
+    Application::DestroyForms();
+    EXPECT_TRUE(Application::Forms().empty());
+    const QWidget* globals[] = {frmMain, frmInput, frmPrintPreview, frmFormulae, frmAboutBox};
+    for (const QWidget* global : globals)
+        EXPECT_EQ(global, nullptr);
+}
+
 TEST_F(StartupTest, LeftoverReportFileIsDeletedBeforeTheMainWindowShows) {
     {
         QFile leftover(dir.file(QStringLiteral("Quimbly.TMP")));

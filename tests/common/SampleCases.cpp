@@ -1,6 +1,7 @@
 #include "tests/common/SampleCases.h"
 
 #include "calc/Solvers.h"
+#include "report/QuantityCaptions.h"
 
 namespace samples {
 
@@ -20,8 +21,8 @@ void SetCaptions(TDrawdownCase& c) {
     const TQuestionInfo& question = QuestionInfo(c.Question);
     for (int k = 1; k <= 4; ++k)
         c.GivenCaptions[k] =
-            QuantityInfo(question.Given[static_cast<std::size_t>(k - 1)]).LegendText;
-    c.SolvedCaption = QuantityInfo(question.Solved).LegendText;
+            report::QuantityCaption(question.Given[static_cast<std::size_t>(k - 1)]);
+    c.SolvedCaption = report::QuantityCaption(question.Solved);
 }
 
 TDrawdownCase MakeCase(TQuestion question, double A, double W, double R, double I, double N) {

@@ -139,6 +139,22 @@ TEST_F(CalculateTest, YearsQuestionSolvesThirtyYearsWithCaptionsAndAThirtyRowRep
     EXPECT_FALSE(QFile::exists(kReportFile)) << "closing the dialog deletes the report file";
 }
 
+TEST_F(CalculateTest, CaptionsAreTheLegendAsItReadsWhenCalculateRuns) {
+    frmMain->lblA->setText(QStringLiteral("= Nest egg"));
+    frmMain->lblN->setText(QStringLiteral("= Years it lasts"));
+    Outcome o = calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
+    ASSERT_TRUE(o.previewShown);
+    EXPECT_EQ(frmInput->DrawdownCase.GivenCaptions[1], "= Nest egg");
+    EXPECT_EQ(frmInput->DrawdownCase.SolvedCaption, "= Years it lasts");
+    // The report prints them from the third character on.
+    ASSERT_TRUE(o.report.has_value());
+    QStringList texts;
+    for (const auto& item : o.report->Pages.at(0).Items)
+        texts << item.Text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Nest egg")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Years it lasts")));
+}
+
 TEST_F(CalculateTest, YearCapAlertsOnceTellsTheUserAndGoesOnWithAThousandYears) {
     Outcome o = calculate(qAWRI, std::array<double, 4>{1000, 0, 6, 3}, 2);
     EXPECT_EQ(o.beeps, 1);
