@@ -1,12 +1,15 @@
 #include "stress/PathStream.h"
 
+#include <bit>
 #include <cmath>
 
 namespace stress {
 
-double NormalQuantile(double u) {
-    const double q = u - 0.5;
-    if (std::fabs(q) <= 0.425) {
+namespace {
+
+// The central branch, for |q| <= 0.425 (q = u - 1/2).
+inline double CentralQuantile(double q) {
+    {
         const double r = 0.180625 - q * q;
         const double num = ((((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r +
                                   6.7265770927008700853e+4) *
@@ -34,6 +37,10 @@ double NormalQuantile(double u) {
                              1.0));
         return q * num / den;
     }
+}
+
+// The tails, for |q| > 0.425.
+double TailQuantile(double u, double q) {
     double r = std::sqrt(-std::log(q < 0 ? u : 1.0 - u));
     double value;
     if (r <= 5.0) {
@@ -92,6 +99,69 @@ double NormalQuantile(double u) {
         value = num / den;
     }
     return q < 0 ? -value : value;
+}
+
+} // namespace
+
+double NormalQuantile(double u) {
+    const double q = u - 0.5;
+    return std::fabs(q) <= 0.425 ? CentralQuantile(q) : TailQuantile(u, q);
+}
+
+namespace {
+
+inline double ExpOf(double x) {
+    constexpr double InvLn2 = 1.44269504088896338700e+00;
+    constexpr double Ln2Hi = 6.93147180369123816490e-01; // k * Ln2Hi is exact
+    constexpr double Ln2Lo = 1.90821492927058770002e-10;
+    constexpr double Shifter = 0x1.8p52; // adding it rounds to a whole number, in the low bits
+    const double t = x * InvLn2 + Shifter;
+    const double kd = t - Shifter;
+    const double r = (x - kd * Ln2Hi) - kd * Ln2Lo;
+    // Taylor's polynomial of degree 13, by Horner's rule from 1/13!.
+    double p = 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    // The low bits of t hold k; k + 1023 is the exponent of 2^k.
+    const std::uint64_t scale = (std::bit_cast<std::uint64_t>(t) + 1023u) << 52;
+    return p * std::bit_cast<double>(scale);
+}
+
+} // namespace
+
+double Exp(double x) {
+    return ExpOf(x);
+}
+
+void GrowthFactors(std::uint64_t seed, std::uint64_t firstPath, std::uint64_t k, double mu,
+                   double s, std::size_t count, double* factors) {
+    double u[FactorBlock];
+    double z[FactorBlock];
+    const std::uint64_t seedStart = Mix64(seed);
+    const std::uint64_t step = k * Golden;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t x = Mix64(Mix64(seedStart + firstPath + i) + step);
+        // Uniform(x): x / 2^12 is below 2^52, so 2^52 plus it is a double with it as fraction.
+        const double whole = std::bit_cast<double>((x >> 12) | 0x4330000000000000ull) - 0x1p52;
+        u[i] = (whole + 0.5) * 0x1.0p-52;
+        z[i] = CentralQuantile(u[i] - 0.5);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(std::fabs(u[i] - 0.5) <= 0.425))
+            z[i] = TailQuantile(u[i], u[i] - 0.5);
+    for (std::size_t i = 0; i < count; ++i)
+        factors[i] = ExpOf(mu + s * z[i]);
 }
 
 } // namespace stress

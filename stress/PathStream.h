@@ -15,7 +15,12 @@
 // (with 53 bits the largest would round up to 1),
 // and u a standard normal Z = Phi^-1(u) by Wichura's algorithm AS 241 (PPND16, accurate to
 // about 1e-16), evaluated in double precision exactly as written in PathStream.cpp.
+//
+// The lognormal growth factor exp(mu + s * Z) uses the program's own exp (Exp below), made of
+// additions, multiplications and bit operations only, so it rounds the same everywhere and
+// the compiler can work on several paths at once.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace stress {
@@ -45,6 +50,17 @@ constexpr double Uniform(std::uint64_t x) {
 
 // The standard normal quantile Phi^-1(u) for u strictly between 0 and 1.
 double NormalQuantile(double u);
+
+// e^x for |x| <= 700, within two units in the last place (the growth factors' exponents stay
+// far inside: |mu + s * Z| < 60 for rates and volatilities the fields allow): x = k ln 2
+// + r with |r| <= ln 2 / 2, e^r by its Taylor polynomial of degree 13, times 2^k.
+double Exp(double x);
+
+// exp(mu + s * Z) for year k of the paths `firstPath` to `firstPath + count - 1`, into
+// `factors`; count at most FactorBlock.
+inline constexpr std::size_t FactorBlock = 256;
+void GrowthFactors(std::uint64_t seed, std::uint64_t firstPath, std::uint64_t k, double mu,
+                   double s, std::size_t count, double* factors);
 
 // The standard normal number of year k (from 1) of path `path` for `seed`.
 inline double PathNormal(std::uint64_t seed, std::uint64_t path, std::uint64_t k) {

@@ -146,6 +146,7 @@ public:
         }
         withdrawal_ = plan.W;
         index_ = 1.0;
+        nextIndex_ = static_cast<double>(Extended(index_) * i_);
     }
 
     // Year k of the paths from `first` to `last`.
@@ -161,7 +162,8 @@ public:
     // Between years: the shared withdrawal and index move on to year k + 1.
     void NextYear() {
         withdrawal_ = static_cast<double>(Extended(withdrawal_) * i_);
-        index_ = static_cast<double>(Extended(index_) * i_);
+        index_ = nextIndex_;
+        nextIndex_ = static_cast<double>(Extended(index_) * i_);
     }
 
     PathTable& table() { return t_; }
@@ -169,43 +171,49 @@ public:
 private:
     template <bool Historical, bool Random = false>
     void YearOf(int k, std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
-        const int N = plan_.N;
-        const bool growsOn = k < N;
-        const double nextIndex = static_cast<double>(Extended(index_) * i_);
-        for (std::int64_t j = first; j < last; ++j) {
-            const auto s = static_cast<std::size_t>(j);
-            double g = r_;
-            double w = withdrawal_;
-            double inflation = i_;
-            if constexpr (Historical) {
-                const auto row = s + static_cast<std::size_t>(k - 1);
-                g = rowGrowth_[row];
-                inflation = rowInflation_[row];
-                w = t_.withdrawal[s];
-            } else if constexpr (Random) {
-                g = lognormal_.Factor(
-                    PathNormal(source_.seed, static_cast<std::uint64_t>(j), std::uint64_t(k)));
+        double factors[FactorBlock];
+        for (std::int64_t block = first; block < last;
+             block += static_cast<std::int64_t>(FactorBlock)) {
+            const auto count =
+                static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
+            if constexpr (Random)
+                GrowthFactors(source_.seed, static_cast<std::uint64_t>(block),
+                              static_cast<std::uint64_t>(k), lognormal_.mu, lognormal_.s, count,
+                              factors);
+            for (std::size_t i = 0; i < count; ++i) {
+                double g = r_;
+                if constexpr (Random)
+                    g = factors[i];
+                Step<Historical>(k, static_cast<std::size_t>(block) + i, g, bands, thread);
             }
-            const double a = Banded(static_cast<double>(Extended(t_.balance[s]) - w));
-            if (a >= 0 && t_.years[s] == k - 1)
-                t_.years[s] = k;
-            const double b = Banded(static_cast<double>(Extended(a) * g));
-            t_.balance[s] = b;
-            bands.Count(thread, b);
-            if constexpr (Historical) {
-                const double c = static_cast<double>(Extended(t_.index[s]) * inflation);
-                t_.index[s] = c;
-                t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
-                if (growsOn) {
-                    t_.growth[s] *= g;
-                    t_.owed[s] = t_.owed[s] * g + c;
-                }
-            } else {
-                if (growsOn) {
-                    t_.growth[s] *= g;
-                    t_.owed[s] = t_.owed[s] * g + nextIndex;
-                }
-            }
+        }
+    }
+
+    template <bool Historical>
+    void Step(int k, std::size_t s, double g, BandSelector& bands, int thread) {
+        double w = withdrawal_;
+        double inflation = i_;
+        if constexpr (Historical) {
+            const auto row = s + static_cast<std::size_t>(k - 1);
+            g = rowGrowth_[row];
+            inflation = rowInflation_[row];
+            w = t_.withdrawal[s];
+        }
+        const double a = Banded(static_cast<double>(Extended(t_.balance[s]) - w));
+        if (a >= 0 && t_.years[s] == k - 1)
+            t_.years[s] = k;
+        const double b = Banded(static_cast<double>(Extended(a) * g));
+        t_.balance[s] = b;
+        bands.Count(thread, b);
+        double nextIndex = nextIndex_;
+        if constexpr (Historical) {
+            nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
+            t_.index[s] = nextIndex;
+            t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
+        }
+        if (k < plan_.N) {
+            t_.growth[s] *= g;
+            t_.owed[s] = t_.owed[s] * g + nextIndex;
         }
     }
 
@@ -217,6 +225,7 @@ private:
     Lognormal lognormal_;
     double withdrawal_ = 0;
     double index_ = 1;
+    double nextIndex_ = 1; // c of the year after the one being worked out
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     PathTable t_;
@@ -250,7 +259,7 @@ Lognormal::Lognormal(double r, double sigmaPercent) {
 }
 
 double Lognormal::Factor(double z) const {
-    return std::exp(mu + s * z);
+    return Exp(mu + s * z);
 }
 
 std::optional<Result> Run(const Plan& plan, const Source& source, double targetPercent,

@@ -203,6 +203,25 @@ TEST(PathStream, NumbersDependOnSeedPathAndYearOnly) {
     EXPECT_LT(Uniform(~0ull), 1.0);
 }
 
+// The program's own exp agrees with the library's to two units in the last place.
+TEST(PathStream, ExpIsAccurate) {
+    for (double x = -30; x <= 30; x += 0.001953125 * 3.1) {
+        const double mine = Exp(x);
+        const double theirs = std::exp(x);
+        EXPECT_LE(std::fabs(mine - theirs), 2 * (std::nextafter(theirs, INFINITY) - theirs)) << x;
+    }
+    EXPECT_EQ(Exp(0), 1.0);
+}
+
+// A block of factors is the factors of its paths one by one.
+TEST(PathStream, BlockOfFactorsIsEachPathsFactor) {
+    const Lognormal model(1.06, 15);
+    double block[FactorBlock];
+    GrowthFactors(42, 1000, 7, model.mu, model.s, FactorBlock, block);
+    for (std::size_t i = 0; i < FactorBlock; ++i)
+        ASSERT_EQ(block[i], model.Factor(PathNormal(42, 1000 + i, 7))) << i;
+}
+
 // Over a million draws the growth factor's sample mean and standard deviation are within three
 // standard errors of 1 + R/100 and sigma/100.
 TEST(PathStream, LognormalFactorsHaveTheGivenMeanAndDeviation) {
