@@ -1,11 +1,9 @@
 #include "report/DrawdownReport.h"
 
-#include "calc/Extended.h"
 #include "platform/regional/NumberFormats.h"
 
 #include <QString>
 
-#include <cmath>
 #include <utility>
 
 namespace report {
@@ -16,9 +14,6 @@ using reporting::TabAlign;
 
 // The schedule table is 7 inches wide and centred on the paper.
 constexpr double TableWidth = 7.0;
-
-// Amounts closer to zero than this are taken as exactly zero.
-constexpr double ZeroBand = 0.001;
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -95,10 +90,7 @@ void ReportShellReportBefore(ReportWriter& report, ReportShell&, const TDrawdown
     report.SetTab(std::nullopt, TabAlign::Right, 2.25);
     report.SaveTabs(2);
 
-    rows.RowLimit = WholeYears(drawdownCase.N);
-    rows.YearWithdrawal = drawdownCase.W;
-    rows.RunningBalance = drawdownCase.A;
-    rows.RowYear = 1;
+    StartScheduleRows(drawdownCase, rows);
 }
 
 void ReportShellPageHeader(ReportWriter& report, ReportShell&, const TDrawdownCase& drawdownCase,
@@ -130,36 +122,18 @@ void ReportShellPageHeader(ReportWriter& report, ReportShell&, const TDrawdownCa
 
 void ReportShellRowPrint(ReportWriter& report, ReportShell&, bool&,
                          const TDrawdownCase& drawdownCase, TScheduleRowState& rows) {
-    {
-        TFloatStatusScope fp;
-        rows.BalanceAfterWithdrawal = fp.Store(Extended(rows.RunningBalance) - rows.YearWithdrawal);
-        if (std::fabs(rows.BalanceAfterWithdrawal) < ZeroBand)
-            rows.BalanceAfterWithdrawal = 0;
-        rows.RunningBalance =
-            fp.Store(Extended(rows.BalanceAfterWithdrawal) * drawdownCase.ReturnFactor);
-        if (std::fabs(rows.RunningBalance) < ZeroBand)
-            rows.RunningBalance = 0;
-    }
-
-    report.PrintTab(QString::number(rows.RowYear));
-    report.PrintTab(Money(rows.YearWithdrawal));
-    report.PrintTab(Money(rows.BalanceAfterWithdrawal));
-    report.PrintTab(Money(rows.RunningBalance));
-
-    {
-        // A scope of its own: whatever the text layout left in the status is not ours.
-        TFloatStatusScope fp;
-        rows.YearWithdrawal =
-            fp.Store(Extended(rows.YearWithdrawal) * drawdownCase.InflationFactor);
-    }
+    ScheduleRowStep(drawdownCase, rows, [&report](const TScheduleRowState& row) {
+        report.PrintTab(QString::number(row.RowYear));
+        report.PrintTab(Money(row.YearWithdrawal));
+        report.PrintTab(Money(row.BalanceAfterWithdrawal));
+        report.PrintTab(Money(row.RunningBalance));
+    });
     report.NewLine();
 }
 
 void ReportShellRowAfter(ReportWriter&, ReportShell&, bool& valid, const TDrawdownCase&,
                          TScheduleRowState& rows) {
-    // Wraps like the 32-bit counter it is rather than overflowing.
-    rows.RowYear = static_cast<std::int32_t>(static_cast<std::uint32_t>(rows.RowYear) + 1u);
-    valid = rows.RowYear <= rows.RowLimit;
+    valid = NextScheduleYear(rows);
 }
 
 void DrawdownReportEvents::ReportFilerPrint(ReportWriter& sender) {

@@ -9,21 +9,9 @@
 #include "calc/DrawdownCase.h"
 #include "platform/reporting/ReportShell.h"
 #include "platform/reporting/ReportWriter.h"
+#include "report/ScheduleRows.h"
 
 #include <QString>
-
-#include <cstdint>
-
-// The row state: set by the report-before event, changed only by the two row events.
-struct TScheduleRowState {
-    std::int32_t RowYear = 0;          // the year of the row printed next; 1 for the first
-    std::int32_t RowLimit = 0;         // the last year to print: N to nearest, halves to even
-    double BalanceAfterWithdrawal = 0; // the row's year once its withdrawal is taken
-    double RunningBalance = 0;         // beginning of the row's year; after it, its end
-    double YearWithdrawal = 0;         // the withdrawal of the row's year; W in year 1
-
-    bool operator==(const TScheduleRowState&) const = default;
-};
 
 namespace report {
 

@@ -8,6 +8,7 @@
 #include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/ReportFile.h"
 #include "preview/PrintPreviewU.h"
+#include "tests/common/PdfTools.h"
 #include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -33,21 +33,7 @@ QString Env(const char* name) {
     return qEnvironmentVariable(name);
 }
 
-// Runs a command line tool to its end and returns its standard output.
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using pdf_tools::RunTool;
 
 class PrintingTest : public preview_test::PreviewWindowTest {
 protected:
@@ -79,40 +65,6 @@ protected:
 
 using CupsPrinting = PrintingTest;
 using NoPrinter = PrintingTest;
-
-QString WithoutBlanks(QString text) {
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text;
-}
-
-// The text of every page is on the printed page of the same number, the rows of the schedule
-// in the order they were written. Blanks are left out of the comparison: the extracted text
-// spaces words by their distance on the page.
-void ExpectPageText(const QString& pdf, int pageNumber, const reporting::ReportPage& page) {
-    SCOPED_TRACE(testing::Message() << "page " << pageNumber);
-    const QString n = QString::number(pageNumber);
-    const QString text = WithoutBlanks(
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), n,
-                                              QStringLiteral("-l"), n, pdf, QStringLiteral("-")}));
-    qsizetype from = 0;
-    int rowsSeen = 0;
-    for (const reporting::TextItem& item : page.Items) {
-        const QString cell = WithoutBlanks(item.Text);
-        if (cell.isEmpty())
-            continue;
-        if (item.FontName == QLatin1String("Courier New") && !item.Bold) {
-            const qsizetype at = text.indexOf(cell, from);
-            EXPECT_GE(at, 0) << "row cell \"" << cell.toStdString() << "\" missing or out of order";
-            if (at >= 0) {
-                from = at + cell.size();
-                ++rowsSeen;
-            }
-        } else {
-            EXPECT_TRUE(text.contains(cell)) << "\"" << cell.toStdString() << "\" missing";
-        }
-    }
-    EXPECT_GT(rowsSeen, 0);
-}
 
 TEST_F(CupsPrinting, PrintsEveryPageOfTheReportFromThePreview) {
     const QString jobs = Env("QUIMBLY_CUPS_JOBS");
@@ -163,8 +115,7 @@ TEST_F(CupsPrinting, PrintsEveryPageOfTheReportFromThePreview) {
     EXPECT_TRUE(info.contains(
         QRegularExpression(QStringLiteral("\\nPages:\\s+%1\\n").arg(document.Pages.size()))))
         << info.toStdString();
-    for (std::size_t i = 0; i < document.Pages.size(); ++i)
-        ExpectPageText(job, static_cast<int>(i) + 1, document.Pages[i]);
+    pdf_tools::ExpectReportText(job, document);
 }
 
 TEST_F(CupsPrinting, CopiesAndTitleComeFromTheReportFile) {

@@ -1,0 +1,36 @@
+#pragma once
+// The schedule's arithmetic, year by year: one step shared by the report's row events and
+// the schedule table, so that both hold the very same amounts.
+
+#include "calc/DrawdownCase.h"
+
+#include <cstdint>
+#include <functional>
+
+// The row state: set by the report-before event, changed only by the two row events.
+struct TScheduleRowState {
+    std::int32_t RowYear = 0;          // the year of the row printed next; 1 for the first
+    std::int32_t RowLimit = 0;         // the last year to print: N to nearest, halves to even
+    double BalanceAfterWithdrawal = 0; // the row's year once its withdrawal is taken
+    double RunningBalance = 0;         // beginning of the row's year; after it, its end
+    double YearWithdrawal = 0;         // the withdrawal of the row's year; W in year 1
+
+    bool operator==(const TScheduleRowState&) const = default;
+};
+
+namespace report {
+
+// Year 1 with W and A; the last year is N to nearest, halves to even.
+void StartScheduleRows(const TDrawdownCase& drawdownCase, TScheduleRowState& rows);
+
+// One row: takes the withdrawal of RowYear and adds the year's return, hands the row to
+// `use` (the year and its withdrawal still those of the row), then raises the withdrawal by
+// inflation for the year that follows. An amount beyond the range of a double raises
+// EOverflow.
+void ScheduleRowStep(const TDrawdownCase& drawdownCase, TScheduleRowState& rows,
+                     const std::function<void(const TScheduleRowState& row)>& use);
+
+// Moves to the next year; returns whether its row follows.
+bool NextScheduleYear(TScheduleRowState& rows);
+
+} // namespace report
