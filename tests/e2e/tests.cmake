@@ -13,7 +13,6 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND TARGET reportdump)
 endif()
 
 # Save as PDF and Export CSV from the report window, under a window manager.
-find_program(OPENBOX openbox)
 find_program(PDFTOTEXT pdftotext)
 if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
     add_test(NAME e2e.SaveAndExportFromTheReportWindowUnderX
