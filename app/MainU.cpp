@@ -7,6 +7,7 @@
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FormParts.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "report/QuantityCaptions.h"
 
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -50,42 +50,6 @@ constexpr QuestionRow QuestionRows[] = {
 static_assert(std::size(LegendLabelNames) == QuantityTable.size());
 static_assert(std::size(QuestionRows) == QuestionTable.size());
 
-QFont sizedFont(const QWidget* widget, int pointSize, bool bold) {
-    QFont font = widget->font();
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-// A white panel with a lowered bevel; its labels are black.
-QFrame* makePanel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setGeometry(geometry);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(2);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    panel->setPalette(palette);
-    return panel;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int x, int y,
-                  int pointSize) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    // Plain text keeps the questions' double blanks as they are.
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(sizedFont(parent, pointSize, true));
-    label->setText(caption);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain() {
@@ -101,19 +65,20 @@ TfrmMain::TfrmMain() {
     client->setFixedSize(551, 345);
     setCentralWidget(client);
 
-    panelParameters = makePanel(client, "panelParameters", QRect(23, 16, 506, 140));
-    Label6 = makeLabel(panelParameters, QStringLiteral("Label6"), QStringLiteral("Parameters"), 8,
-                       8, 12);
+    panelParameters =
+        forms::MakePanel(client, QStringLiteral("panelParameters"), QRect(23, 16, 506, 140));
+    Label6 = forms::MakeLabel(panelParameters, QStringLiteral("Label6"),
+                              QStringLiteral("Parameters"), 8, 8, 12);
     QLabel* letters[5];
     QLabel* legends[5];
     for (int q = 0; q < 5; ++q) {
         const TQuantityInfo& info = QuantityTable[static_cast<std::size_t>(q)];
         const int y = 32 + 20 * q;
-        letters[q] = makeLabel(panelParameters, QStringLiteral("Label%1").arg(7 + q),
-                               QString::fromUtf8(info.Letter), 24, y, 10);
+        letters[q] = forms::MakeLabel(panelParameters, QStringLiteral("Label%1").arg(7 + q),
+                                      QString::fromUtf8(info.Letter), 24, y, 10);
         legends[q] =
-            makeLabel(panelParameters, QString::fromUtf8(LegendLabelNames[q]),
-                      QString::fromUtf8(report::QuantityCaption(info.Quantity)), 48, y, 10);
+            forms::MakeLabel(panelParameters, QString::fromUtf8(LegendLabelNames[q]),
+                             QString::fromUtf8(report::QuantityCaption(info.Quantity)), 48, y, 10);
     }
     Label7 = letters[0];
     Label8 = letters[1];
@@ -126,20 +91,21 @@ TfrmMain::TfrmMain() {
     lblI = legends[3];
     lblN = legends[4];
 
-    panelQuestions = makePanel(client, "panelQuestions", QRect(23, 180, 506, 145));
-    Label12 =
-        makeLabel(panelQuestions, QStringLiteral("Label12"), QStringLiteral("Questions"), 8, 8, 12);
+    panelQuestions =
+        forms::MakePanel(client, QStringLiteral("panelQuestions"), QRect(23, 180, 506, 145));
+    Label12 = forms::MakeLabel(panelQuestions, QStringLiteral("Label12"),
+                               QStringLiteral("Questions"), 8, 8, 12);
     QPushButton* buttons[4];
     QLabel* questions[4];
     for (int row = 0; row < 4; ++row) {
         const QuestionRow& info = QuestionRows[row];
-        auto* button = new QPushButton(QString::fromUtf8(info.ButtonCaption), panelQuestions);
-        button->setObjectName(QString::fromUtf8(info.ButtonName));
-        button->setGeometry(24, 40 + 24 * row, 41, 20);
-        button->setFont(sizedFont(panelQuestions, 10, false));
+        auto* button = forms::MakeButton(panelQuestions, QString::fromUtf8(info.ButtonName),
+                                         QString::fromUtf8(info.ButtonCaption),
+                                         QRect(24, 40 + 24 * row, 41, 20));
+        button->setFont(forms::SizedFont(panelQuestions, 10, false));
         buttons[row] = button;
-        questions[row] = makeLabel(panelQuestions, QString::fromUtf8(info.LabelName),
-                                   QString::fromUtf8(info.Text), 72, 42 + 24 * row, 10);
+        questions[row] = forms::MakeLabel(panelQuestions, QString::fromUtf8(info.LabelName),
+                                          QString::fromUtf8(info.Text), 72, 42 + 24 * row, 10);
     }
     btnAWRI = buttons[0];
     btnARIN = buttons[1];
@@ -182,6 +148,7 @@ TfrmMain::TfrmMain() {
     // The window is exactly its client area plus the menu bar, and cannot be resized.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    forms::CentreOnEveryShowing(this);
     btnAWRI->setFocus();
 }
 
@@ -245,15 +212,6 @@ void TfrmMain::mmFormulasClick() {
 
 void TfrmMain::mmAboutClick() {
     frmAboutBox->exec();
-}
-
-void TfrmMain::showEvent(QShowEvent* e) {
-    // Centred on the screen when it first opens.
-    if (!centred_ && !e->spontaneous()) {
-        centred_ = true;
-        forms::CentreOnScreen(this, sizeHint());
-    }
-    QMainWindow::showEvent(e);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* e) {

@@ -61,11 +61,7 @@ public:
     void mmAboutClick();
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool centred_ = false;
 };
 
 extern TfrmMain* frmMain;

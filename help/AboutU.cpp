@@ -1,6 +1,8 @@
 #include "help/AboutU.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/FormParts.h"
+#include "platform/forms/WindowBehaviour.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -11,15 +13,7 @@ TfrmAboutBox* frmAboutBox = nullptr;
 
 namespace {
 QLabel* boldLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSize(8);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
+    return forms::MakeLabel(parent, QLatin1String(name), text, x, y, 8);
 }
 } // namespace
 
@@ -29,6 +23,7 @@ TfrmAboutBox::TfrmAboutBox() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(298, 196);
+    forms::CentreOnEveryShowing(this);
 
     // A raised inner bevel inside a lowered outer one.
     auto* panel = new QFrame(this);

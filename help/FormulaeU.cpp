@@ -1,6 +1,8 @@
 #include "help/FormulaeU.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Keys.h"
+#include "platform/forms/WindowBehaviour.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -40,6 +42,7 @@ TfrmFormulae::TfrmFormulae() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(552, 348);
+    forms::CentreOnEveryShowing(this);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -63,7 +66,7 @@ void TfrmFormulae::FormCreate() {
 }
 
 void TfrmFormulae::FormKeyPress(QChar& key) {
-    if (key == QChar(27))
+    if (key == forms::keys::Escape)
         close();
 }
 
@@ -71,7 +74,7 @@ bool TfrmFormulae::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1 && event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (keyEvent->key() == Qt::Key_Escape) {
-            QChar key(27);
+            QChar key = forms::keys::Escape;
             forms::Guard([&] { FormKeyPress(key); });
             return true;
         }
@@ -81,7 +84,7 @@ bool TfrmFormulae::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmFormulae::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        QChar key(27);
+        QChar key = forms::keys::Escape;
         forms::Guard([&] { FormKeyPress(key); });
         return;
     }

@@ -4,6 +4,8 @@
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/FormParts.h"
+#include "platform/forms/Keys.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
@@ -25,17 +27,8 @@ TfrmInput* frmInput = nullptr;
 
 namespace {
 
-QFont boldFont(const QWidget* widget, int pointSize) {
-    QFont font = widget->font();
-    font.setBold(true);
-    font.setPointSize(pointSize);
-    return font;
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x, int y) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(x, y, 89, 25);
+    auto* button = forms::MakeButton(parent, QLatin1String(name), caption, QRect(x, y, 89, 25));
     // Enter in a field moves on to the next control; no button may take it over as the
     // dialog's default. A focused button still answers Enter (see keyPressEvent).
     button->setAutoDefault(false);
@@ -44,14 +37,11 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 QLabel* makePrompt(QWidget* parent, const char* name, TQuantity quantity, int y) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(boldFont(parent, 10));
-    label->setText(QString::fromUtf8(FieldInfo(quantity).Prompt));
+    QLabel* label = forms::MakeLabel(parent, QLatin1String(name),
+                                     QString::fromUtf8(FieldInfo(quantity).Prompt), 8, y, 10);
     // Each question sets its own prompt; the label reaches to just before the fields so that
     // the longest prompt fits.
-    label->setGeometry(8, y, 343, label->sizeHint().height());
+    label->resize(343, label->sizeHint().height());
     return label;
 }
 
@@ -82,15 +72,8 @@ TfrmInput::TfrmInput() : report::DrawdownReportEvents(ReportShell, DrawdownCase,
     panelQuestion = new QLabel(this);
     panelQuestion->setObjectName(QStringLiteral("panelQuestion"));
     panelQuestion->setGeometry(8, 8, 489, 33);
-    panelQuestion->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panelQuestion->setLineWidth(2);
-    panelQuestion->setAutoFillBackground(true);
-    {
-        QPalette palette = panelQuestion->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        panelQuestion->setPalette(palette);
-    }
-    panelQuestion->setFont(boldFont(this, 10));
+    forms::MakeSunkenPanel(panelQuestion);
+    panelQuestion->setFont(forms::SizedFont(this, 10, true));
     // Plain text keeps the question's double blanks as they are.
     panelQuestion->setTextFormat(Qt::PlainText);
     panelQuestion->setAlignment(Qt::AlignCenter);
@@ -136,6 +119,7 @@ TfrmInput::TfrmInput() : report::DrawdownReportEvents(ReportShell, DrawdownCase,
 
     report::ConnectReportEvents(ReportFiler, ReportShell, *this);
 
+    forms::CentreOnEveryShowing(this);
     forms::Guard([this] { FormCreate(); });
 }
 
@@ -191,10 +175,10 @@ void TfrmInput::FormClose() {
     DeleteReportFile();
 }
 
-void TfrmInput::OvcNumericFieldEnterToTab(entry::NumericField*, QChar& key) {
-    if (key == QChar(u'\r')) {
+void TfrmInput::OvcNumericFieldEnterToTab(entry::NumericField* sender, QChar& key) {
+    if (key == forms::keys::Enter) {
         key = QChar();
-        focusNextChild();
+        forms::FocusNextControl(sender);
     }
 }
 
@@ -265,11 +249,8 @@ bool TfrmInput::event(QEvent* e) {
 }
 
 void TfrmInput::showEvent(QShowEvent* e) {
-    // Centred on the screen each time it opens.
-    if (!e->spontaneous()) {
-        forms::CentreOnScreen(this, size());
+    if (!e->spontaneous())
         OvcNumericField1->setFocus(Qt::OtherFocusReason);
-    }
     QDialog::showEvent(e);
 }
 

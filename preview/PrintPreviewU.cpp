@@ -320,6 +320,7 @@ TfrmPrintPreview::~TfrmPrintPreview() {
 
 void TfrmPrintPreview::FormCreate() {
     resize(640, 480);
+    forms::CentreOnEveryShowing(this, QSize(640, 480));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -329,7 +330,6 @@ void TfrmPrintPreview::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    forms::CentreOnScreen(this, frameGeometry().size());
     forms::Guard([this] { FormShow(); });
 }
 

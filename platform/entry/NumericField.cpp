@@ -3,6 +3,7 @@
 #include "platform/entry/EntryController.h"
 #include "platform/entry/PictureMask.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/Keys.h"
 #include "platform/regional/RegionalSettings.h"
 
 #include <QApplication>
@@ -13,7 +14,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cfloat>
@@ -60,20 +64,27 @@ int toCodePoints(const std::u32string& text, int units) {
 constexpr Qt::KeyboardModifiers heldModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-// The character a key types, as the key-press handler sees it: Enter is 13, Esc 27 and
-// Backspace 8. Keys held with Ctrl, Alt or Meta type nothing.
-QChar typedCharacter(const QKeyEvent* event) {
+// The character a key types, as the key-press handler sees it: Enter, Esc and Backspace as
+// their control characters, and the keypad's decimal key as the regional decimal separator
+// (`decimalKey`), whatever the keyboard layout puts on it. Keys held with Ctrl, Alt or Meta
+// type nothing.
+QChar typedCharacter(const QKeyEvent* event, char32_t decimalKey) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return {};
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return QChar(13);
+        return forms::keys::Enter;
     case Qt::Key_Escape:
-        return QChar(27);
+        return forms::keys::Escape;
     case Qt::Key_Backspace:
-        return QChar(8);
+        return forms::keys::Backspace;
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+        if ((event->modifiers() & Qt::KeypadModifier) && decimalKey <= 0xFFFF)
+            return QChar(static_cast<char16_t>(decimalKey));
+        break;
     default:
         break;
     }
@@ -98,6 +109,9 @@ struct NumericField::Impl {
     QPointer<EntryController> controller;
     bool inError = false;
     QPalette normalPalette;
+    // The font the field was given; what it shows may be condensed from it to fit.
+    QFont designFont;
+    bool fitting = false;
 
     // The value in the field's type: single precision, or a whole 32-bit number.
     double toType(double value) const {
@@ -140,6 +154,53 @@ struct NumericField::Impl {
     void show() {
         q->setText(QString::fromStdU32String(editor.Display()));
         q->setCursorPosition(toUtf16(editor.Display(), editor.Caret()));
+        fitText();
+    }
+
+    // The width the line edit gives its text: inside its frame, less the text margins and
+    // the line edit's own margin of 2 pixels a side, less a pixel for the caret.
+    int textWidth() const {
+        QStyleOptionFrame option;
+        q->initStyleOption(&option);
+        const QRect contents = q->style()->subElementRect(QStyle::SE_LineEditContents, &option, q);
+        const QMargins margins = q->textMargins();
+        return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+    }
+
+    // The whole value is always in view: a text wider than the field (a symbol of several
+    // letters, a value carried over from a calculation with more digits than the mask) is
+    // drawn condensed, and where condensing to 60 % is not enough, smaller, rather than
+    // scrolled with digits out of sight.
+    void fitText() {
+        const QString text = q->text();
+        const int available = textWidth();
+        QFont font = designFont;
+        // Measured as the line edit lays its text out (glyph advances rounded as on screen,
+        // room for glyphs that overhang their advance).
+        const auto width = [&] {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const QFontMetrics metrics(font);
+            return (line.isValid() ? qRound(line.naturalTextWidth()) : 0) +
+                   std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+        };
+        const int natural = width();
+        if (available > 0 && natural > available) {
+            int stretch = std::max(60, 100 * available / natural);
+            font.setStretch(stretch);
+            // Condensed glyphs round to whole pixels: narrow further until the text fits.
+            while (width() > available && stretch > 60)
+                font.setStretch(--stretch);
+            while (width() > available && font.pointSizeF() > 1)
+                font.setPointSizeF(font.pointSizeF() - 0.25);
+        }
+        if (font != q->font()) {
+            fitting = true;
+            q->setFont(font);
+            fitting = false;
+        }
     }
 
     void placeCaretOnEntry() {
@@ -283,6 +344,7 @@ NumericField::NumericField(QWidget* parent) : QLineEdit(parent), d(new Impl(this
     font.setPointSize(9);
     font.setBold(true);
     setFont(font);
+    d->designFont = font;
     setCursor(Qt::IBeamCursor);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Every change goes through the mask: no drops, no input-method composition.
@@ -373,82 +435,102 @@ bool NumericField::isInError() const {
 
 void NumericField::keyPressEvent(QKeyEvent* event) {
     const QPointer<NumericField> self(this);
-    if (OnKeyDown) {
-        int key = event->key();
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
-        bool failed = true;
-        forms::Guard([&] {
-            OnKeyDown(key, modifiers);
-            failed = false;
-        });
-        if (!self)
-            return;
-        // A handler that failed ends the keystroke: the field stays as it was.
-        if (key == 0 || failed) {
-            event->accept();
-            return;
-        }
-    }
-
-    const QChar typed = typedCharacter(event);
-    if (!typed.isNull()) {
-        QChar key = typed;
-        bool failed = false;
-        if (OnKeyPress) {
-            failed = true;
-            forms::Guard([&] {
-                OnKeyPress(key);
-                failed = false;
-            });
-            if (!self)
-                return;
-        }
-        if (key.isNull() || failed) {
-            event->accept(); // swallowed: nobody else sees it
-            return;
-        }
-        if (key == QChar(13) || key == QChar(27)) {
-            // Not the field's: as in any line edit, it goes on to the window (default button,
-            // Esc closes a dialog).
-            if (key == typed)
-                QLineEdit::keyPressEvent(event);
-            else
-                event->ignore();
-            return;
-        }
-        event->accept();
-        if (key == QChar(8))
-            d->edit([](MaskEditor& e, int start, int end) { return e.Backspace(start, end); });
-        else
-            d->edit([key](MaskEditor& e, int start, int end) {
-                return e.Type(key.unicode(), start, end);
-            });
+    if (keyDown(event) || !self)
         return;
-    }
+    if (typeCharacter(event) || !self)
+        return;
+    editingShortcut(event);
+}
 
+bool NumericField::keyDown(QKeyEvent* event) {
+    if (!OnKeyDown)
+        return false;
+    const QPointer<NumericField> self(this);
+    int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & heldModifiers;
+    const bool finished = forms::Guard([&] { OnKeyDown(key, modifiers); });
+    if (!self)
+        return true;
+    // A handler that consumed the key, or failed, ends the keystroke: the field stays as it
+    // was.
+    if (key == 0 || !finished) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool NumericField::typeCharacter(QKeyEvent* event) {
+    const QChar typed = typedCharacter(event, d->editor.DecimalKey());
+    if (typed.isNull())
+        return false;
+    const QPointer<NumericField> self(this);
+    QChar key = typed;
+    if (OnKeyPress && (!forms::Guard([&] { OnKeyPress(key); }) || !self)) {
+        if (self)
+            event->accept();
+        return true;
+    }
+    if (key.isNull()) {
+        event->accept(); // swallowed: nobody else sees it
+        return true;
+    }
+    if (key == forms::keys::Enter || key == forms::keys::Escape) {
+        // Not the field's: as in any line edit, it goes on to the window (default button,
+        // Esc closes a dialog).
+        if (key == typed)
+            QLineEdit::keyPressEvent(event);
+        else
+            event->ignore();
+        return true;
+    }
     event->accept();
+    if (key == forms::keys::Backspace)
+        d->edit([](MaskEditor& e, int start, int end) { return e.Backspace(start, end); });
+    else
+        d->edit(
+            [key](MaskEditor& e, int start, int end) { return e.Type(key.unicode(), start, end); });
+    return true;
+}
+
+void NumericField::editingShortcut(QKeyEvent* event) {
+    event->accept();
+    const auto erase = [](MaskEditor& e, int start, int end) { return e.Delete(start, end); };
     if (event->matches(QKeySequence::Paste)) {
         d->paste(QClipboard::Clipboard);
     } else if (event->matches(QKeySequence::Cut)) {
         if (hasSelectedText()) {
             copy();
-            d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+            d->edit(erase);
         }
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // Nothing to undo: every edit is taken whole or not at all.
     } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
         selectAll();
-        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        d->edit(erase);
     } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
         setSelection(cursorPosition(), text().size() - cursorPosition());
-        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        d->edit(erase);
     } else if (event->key() == Qt::Key_Delete || event->matches(QKeySequence::DeleteEndOfWord)) {
-        d->edit([](MaskEditor& e, int start, int end) { return e.Delete(start, end); });
+        d->edit(erase);
     } else if (event->key() == Qt::Key_Backspace) {
         d->edit([](MaskEditor& e, int start, int end) { return e.Backspace(start, end); });
     } else {
         // Moving the caret, selecting, copying: the line edit's own, which leave the text.
         QLineEdit::keyPressEvent(event);
+    }
+}
+
+void NumericField::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    d->fitText();
+}
+
+void NumericField::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !d->fitting) {
+        d->designFont = font();
+        d->fitText();
     }
 }
 

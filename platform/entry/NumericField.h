@@ -61,12 +61,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The three stages of a keystroke; each returns whether the keystroke ended in it.
+    bool keyDown(QKeyEvent* event);
+    bool typeCharacter(QKeyEvent* event);
+    void editingShortcut(QKeyEvent* event);
+
     struct Impl;
     Impl* d;
 };

@@ -462,29 +462,44 @@ EditResult MaskEditor::typeMinus(int start, int end) {
     return EditResult::Changed;
 }
 
+char32_t MaskEditor::DecimalKey() const {
+    // A decimal separator of several characters cannot be typed as one key: "." stands in.
+    const char32_t key = singleCodePoint(settings_.DecimalSeparator);
+    return key != 0 ? key : U'.';
+}
+
+char32_t MaskEditor::groupKey() const {
+    const char32_t key = singleCodePoint(settings_.ThousandSeparator);
+    return key == DecimalKey() ? 0 : key;
+}
+
+EditResult MaskEditor::typePoint(int start, int end) {
+    if (mask_.Decimals() == 0)
+        return EditResult::Rejected;
+    if (start < end)
+        removeRange(start, end);
+    caret_ = {true, 0};
+    return EditResult::Changed;
+}
+
 EditResult MaskEditor::Type(char32_t key, int selectionStart, int selectionEnd) {
     const auto [start, end] = ordered(selectionStart, selectionEnd);
     MaskEditor edited = *this;
     EditResult result = EditResult::Rejected;
-    const char32_t decimalKey = singleCodePoint(settings_.DecimalSeparator);
-    const char32_t groupKey = singleCodePoint(settings_.ThousandSeparator);
     if (isDigit(key)) {
         result = edited.typeDigit(static_cast<char>(key), start, end);
-    } else if (key == U'.' || (decimalKey != 0 && key == decimalKey)) {
-        if (mask_.Decimals() > 0) {
-            if (start < end)
-                edited.removeRange(start, end);
-            edited.caret_ = {true, 0};
-            result = EditResult::Changed;
-        }
+    } else if (key == DecimalKey()) {
+        result = edited.typePoint(start, end);
     } else if (key == U'-') {
         result = edited.typeMinus(start, end);
     } else if (key == U'+') {
         edited.negative_ = false;
         edited.caret_ = logicalAt(start);
         result = EditResult::Changed;
-    } else if (groupKey != 0 && key == groupKey && mask_.HasGrouping()) {
-        // Typing "1,000,000" as written: the separators come by themselves.
+    } else if (key != 0 && key == groupKey() && mask_.HasGrouping()) {
+        // Typing "1,000,000" as written: the separators come by themselves. A "." or ","
+        // that is neither the regional decimal nor the thousands separator is rejected: it
+        // is never guessed to mean one of them.
         result = EditResult::Unchanged;
     }
     if (result == EditResult::Changed) {
@@ -528,11 +543,38 @@ EditResult MaskEditor::eraseNearest(int caret, int from, int step) {
     return EditResult::Unchanged;
 }
 
+namespace {
+
+// Whether a thousands separator at `at` in pasted text stands where one belongs: after a
+// digit, and followed by exactly three digits before the next separator, the decimal
+// separator or the end. "1.5" under a "." grouping is not a thousand and a half.
+bool groupsThreeDigits(std::u32string_view text, std::size_t at, std::size_t length,
+                       const std::u32string& group, const std::u32string& point) {
+    if (at == 0 || !isDigit(text[at - 1]))
+        return false;
+    std::size_t i = at + length;
+    int digits = 0;
+    while (i < text.size() && isDigit(text[i])) {
+        ++digits;
+        ++i;
+    }
+    if (digits != 3)
+        return false;
+    return i == text.size() || startsWithAt(text, i, group) || startsWithAt(text, i, point) ||
+           isBlank(text[i]) || text[i] == U')';
+}
+
+} // namespace
+
 EditResult MaskEditor::Paste(std::u32string_view text, int selectionStart, int selectionEnd) {
     const auto [start, end] = ordered(selectionStart, selectionEnd);
     const std::u32string symbol = DecodeUtf8(settings_.CurrencySymbol);
-    const std::u32string group = DecodeUtf8(settings_.ThousandSeparator);
-    const std::u32string point = DecodeUtf8(settings_.DecimalSeparator);
+    const char32_t groupChar = groupKey();
+    const std::u32string group =
+        groupChar != 0 ? std::u32string(1, groupChar) : DecodeUtf8(settings_.ThousandSeparator);
+    const std::u32string regionalPoint = DecodeUtf8(settings_.DecimalSeparator);
+    const std::u32string point = regionalPoint.empty() ? U"." : regionalPoint;
+    const char32_t pointKey = DecimalKey();
 
     MaskEditor edited = *this;
     Position caret = start < end ? edited.removeRange(start, end) : logicalAt(start);
@@ -551,14 +593,22 @@ EditResult MaskEditor::Paste(std::u32string_view text, int selectionStart, int s
             ++i;
         } else if (startsWithAt(text, i, symbol)) {
             i += symbol.size();
-        } else if (!sawPoint && startsWithAt(text, i, group)) {
-            i += group.size();
-        } else if (!sawPoint && (startsWithAt(text, i, point) || c == U'.')) {
+        } else if (!sawPoint && startsWithAt(text, i, point)) {
             if (mask_.Decimals() == 0)
                 return EditResult::Rejected;
             caret = {true, 0};
             sawPoint = true;
-            i += startsWithAt(text, i, point) ? point.size() : 1;
+            i += point.size();
+        } else if (!sawPoint && c == pointKey) {
+            // The "." that stands in for a decimal separator of several characters.
+            if (mask_.Decimals() == 0)
+                return EditResult::Rejected;
+            caret = {true, 0};
+            sawPoint = true;
+            ++i;
+        } else if (!sawPoint && startsWithAt(text, i, group) &&
+                   groupsThreeDigits(text, i, group.size(), group, point)) {
+            i += group.size();
         } else if (c == U'-' || c == U'(' || c == U')') {
             negative = true;
             ++i;

@@ -105,19 +105,25 @@ public:
     //
     // A digit replaces the selection; without one it overwrites the digit under the caret,
     // or is added in front of or after the integer digits, or overwrites a decimal place.
-    // '.' and the regional decimal separator go to the decimals; '-' makes the value negative
-    // when everything is selected and otherwise switches the sign; '+' makes it positive; the
-    // regional thousands separator is passed over. The mask rejects other characters, an
-    // integer digit beyond its positions and a minus sign without a free position.
+    // The regional decimal separator goes to the decimals; '-' makes the value negative when
+    // everything is selected and otherwise switches the sign; '+' makes it positive; the
+    // regional thousands separator is passed over. The mask rejects other characters (a "."
+    // or "," that is neither regional separator among them), an integer digit beyond its
+    // positions and a minus sign without a free position.
     EditResult Type(char32_t key, int selectionStart, int selectionEnd);
     // Remove the selection, or the digit or sign before (Backspace) or after (Delete) the
     // caret; removed decimal places move the later ones left.
     EditResult Backspace(int selectionStart, int selectionEnd);
     EditResult Delete(int selectionStart, int selectionEnd);
-    // Text pasted at the selection: its digits and decimal separator are typed there, a minus
-    // sign or parentheses make the value negative; blanks, the currency symbol and thousands
-    // separators are passed over. Anything else, or more than the mask holds, is rejected.
+    // Text pasted at the selection: its digits and regional decimal separator are typed there,
+    // a minus sign or parentheses make the value negative; blanks, the currency symbol and
+    // regional thousands separators between groups of three digits are passed over. Anything
+    // else, or more than the mask holds, is rejected.
     EditResult Paste(std::u32string_view text, int selectionStart, int selectionEnd);
+
+    // The key that types the decimal separator: the regional one, or "." where the regional
+    // separator is several characters long.
+    char32_t DecimalKey() const;
 
 private:
     struct Position {
@@ -139,6 +145,9 @@ private:
     void render();
     EditResult typeDigit(char digit, int start, int end);
     EditResult typeMinus(int start, int end);
+    EditResult typePoint(int start, int end);
+    // The key of the regional thousands separator, or 0 when it has none of one character.
+    char32_t groupKey() const;
     // Backspace and Delete without a selection: from cell `from`, walking by `step`, the
     // first sign, digit or decimal separator is removed; literals and separators are passed
     // over.

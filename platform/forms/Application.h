@@ -59,15 +59,17 @@ private:
 };
 
 // Runs one event handler; an exception that escapes it is shown in the default error box and
-// the program goes on.
-template <class F> void Guard(F&& handler) noexcept {
+// the program goes on. Returns whether the handler finished.
+template <class F> bool Guard(F&& handler) noexcept {
     try {
         std::forward<F>(handler)();
+        return true;
     } catch (const std::exception& error) {
         Application::ShowException(error);
     } catch (...) {
         Application::ShowErrorMessage(QStringLiteral("Unknown error"));
     }
+    return false;
 }
 
 // Wraps a handler for QObject::connect so that it runs behind the barrier. A handler that

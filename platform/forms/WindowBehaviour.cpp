@@ -2,19 +2,109 @@
 
 #include "platform/forms/Application.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace forms {
+namespace {
 
-void CentreOnScreen(QWidget* window, QSize size) {
-    if (const QScreen* screen = window->screen()) {
-        QRect frame(QPoint(0, 0), size);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
+// A frame the window manager reports: plausible margins only (an unmapped window reports
+// none, or nonsense while it is being taken off the screen).
+std::optional<QMargins> reportedFrame(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !window->isVisible())
+        return std::nullopt;
+    const QMargins m = handle->frameMargins();
+    const auto plausible = [](int side) { return side >= 0 && side <= 200; };
+    if (m.isNull() || !plausible(m.left()) || !plausible(m.top()) || !plausible(m.right()) ||
+        !plausible(m.bottom()))
+        return std::nullopt;
+    return m;
+}
+
+// The frame last reported for any window: the best guess for a window not yet framed, since
+// the window manager frames the program's windows alike.
+QMargins& lastFrame() {
+    static QMargins frame;
+    return frame;
+}
+
+class Centring : public QObject {
+public:
+    Centring(QWidget* window, std::optional<QSize> outerSize)
+        : QObject(window), window_(window), outerSize_(outerSize) {
+        window->installEventFilter(this);
     }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!event->spontaneous()) {
+                const auto frame = reportedFrame(window_);
+                place(frame.value_or(lastFrame()));
+                awaitingFrame_ = true;
+            }
+            break;
+        case QEvent::Hide:
+            awaitingFrame_ = false;
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            // Once the window manager has framed the window: centred again where the frame
+            // turned out other than expected.
+            if (awaitingFrame_) {
+                if (const auto frame = reportedFrame(window_)) {
+                    awaitingFrame_ = false;
+                    lastFrame() = *frame;
+                    if (*frame != placedWith_ || outerSize_)
+                        place(*frame);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void place(const QMargins& margins) {
+        const QScreen* screen = window_->screen();
+        if (!screen)
+            return;
+        placedWith_ = margins;
+        const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+        if (outerSize_ && reportedFrame(window_)) {
+            window_->resize(*outerSize_ - frame);
+            outerSize_.reset();
+        }
+        QRect outer(QPoint(0, 0), window_->size() + frame);
+        outer.moveCenter(screen->availableGeometry().center());
+        // The client's own position, inside the frame: the window manager then puts the
+        // client exactly there, whatever it knows of the frame at that moment.
+        const QPoint client = outer.topLeft() + QPoint(margins.left(), margins.top());
+        window_->setGeometry(QRect(client, window_->size()));
+    }
+
+    QWidget* window_;
+    std::optional<QSize> outerSize_;
+    QMargins placedWith_;
+    bool awaitingFrame_ = false;
+};
+
+} // namespace
+
+void CentreOnEveryShowing(QWidget* window, std::optional<QSize> outerSize) {
+    new Centring(window, outerSize);
 }
 
 bool PressFocusedButtonOnEnter(QWidget* window, const QKeyEvent* event) {
@@ -26,6 +116,13 @@ bool PressFocusedButtonOnEnter(QWidget* window, const QKeyEvent* event) {
         return false;
     Guard([button] { button->click(); });
     return true;
+}
+
+void FocusNextControl(QWidget* from) {
+    // The Tab key itself, so that the focus moves, and shows, exactly as with Tab: Qt draws a
+    // focus ring only after the focus moved by Tab or an arrow key, not by a handler's call.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(from, &tab);
 }
 
 } // namespace forms

@@ -1,53 +1,107 @@
 #!/usr/bin/env bash
-# Starts Quimbly in an empty folder under the X server this script runs in and, as a person
-# would: presses the first question's access key, types the four givens with Enter between
-# them, presses Enter on Calculate, waits for the report window, checks the report file,
-# closes the preview and the dialog with Esc and ends the program through its menu.
+# Starts Quimbly in an empty folder under the X server this script runs in, with a window
+# manager as on any desktop, and, as a person would: presses the first question's access key,
+# types the four givens with Enter between them, presses Enter on Calculate, waits for the
+# report window, checks the report file, closes the preview and the dialog with Esc and ends
+# the program through its menu. On the way it checks that each window opens centred on the
+# screen, frame included, and in the same place every time it opens. Waits for windows, never
+# for a fixed time.
 set -uo pipefail
 quimbly="$1"
 reportdump="$2"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
+cleanup() {
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
     exit 1
 }
 
-# Waits for a window whose title is exactly $1 to be mapped and gives it the keyboard focus.
-await_window() {
-    local id=""
+# Polls `$@` every 50 ms until it succeeds; fails after 10 seconds with `what`.
+wait_until() {
+    local what="$1"
+    shift
     for _ in $(seq 1 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
-        [ -n "$id" ] && break
+        "$@" && return 0
         sleep 0.05
     done
-    [ -n "$id" ] || fail "window \"$1\" did not appear"
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.2
+    fail "$what"
+}
+
+# Without a window manager X leaves the focus nowhere when a dialog closes.
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "the window manager did not start" wm_running
+
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# Waits for a window whose title is exactly $1 to be mapped and active, and prints its id.
+await_window() {
+    local id=""
+    find_window() { id=$(window_id "$1"); [ -n "$id" ]; }
+    wait_until "window \"$1\" did not appear" find_window "$1"
+    is_active "$id" || xdotool windowactivate "$id" 2>/dev/null
+    wait_until "window \"$1\" did not become active" is_active "$id"
     echo "$id"
 }
 
-await_gone() {
-    for _ in $(seq 1 200); do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
-        sleep 0.05
-    done
-    fail "window \"$1\" did not close"
+window_gone() { [ -z "$(window_id "$1")" ]; }
+await_gone() { wait_until "window \"$1\" did not close" window_gone "$1"; }
+
+# The frame of window $1 as "x y width height", from the client's place and the frame
+# extents the window manager gives it.
+frame_of() {
+    local id="$1" x y w h extents
+    x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $NF}')
+    y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $NF}')
+    w=$(xwininfo -id "$id" | awk '/Width:/ {print $NF}')
+    h=$(xwininfo -id "$id" | awk '/Height:/ {print $NF}')
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left right top bottom <<<"$extents"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# Fails unless window $1 (title $2) stands in the middle of the screen, frame included.
+check_centred() {
+    local screen_w screen_h fx fy fw fh
+    read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')
+    read -r fx fy fw fh < <(frame_of "$1")
+    local dx=$((2 * fx + fw - screen_w)) dy=$((2 * fy + fh - screen_h))
+    ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
+        fail "\"$2\" is not centred: frame $fw x $fh at $fx,$fy on $screen_w x $screen_h"
 }
 
 "$quimbly" &
 pid=$!
 
+main=$(await_window "Quimbly")
+check_centred "$main" "Quimbly"
+
+# The input dialog opens in the same place, centred, every time.
+xdotool key alt+1
+dialog=$(await_window "Input Parameters")
+check_centred "$dialog" "Input Parameters"
+first_place=$(frame_of "$dialog")
+xdotool key Escape
+await_gone "Input Parameters"
 await_window "Quimbly" >/dev/null
 xdotool key alt+1
-await_window "Input Parameters" >/dev/null
+dialog=$(await_window "Input Parameters")
+[ "$(frame_of "$dialog")" = "$first_place" ] ||
+    fail "the input dialog opened at $(frame_of "$dialog") after $first_place"
 
 for value in 1000000 50000 6 3; do
     xdotool type --delay 20 "$value"
@@ -55,7 +109,11 @@ for value in 1000000 50000 6 3; do
 done
 # The focus is on Calculate now; Enter presses it.
 xdotool key Return
-await_window "Quimbly Report" >/dev/null
+preview=$(await_window "Quimbly Report")
+check_centred "$preview" "Quimbly Report"
+read -r _ _ preview_w preview_h < <(frame_of "$preview")
+[ "$preview_w x $preview_h" = "640 x 480" ] ||
+    fail "the preview's outer size is $preview_w x $preview_h, not 640 x 480"
 
 [ -f Quimbly.TMP ] || fail "no report file was written"
 dump=$("$reportdump" Quimbly.TMP) || fail "reportdump could not read the report"
@@ -77,19 +135,21 @@ await_gone "Quimbly Report"
 await_window "Input Parameters" >/dev/null
 xdotool key Escape
 await_gone "Input Parameters"
-sleep 0.2
-[ -f Quimbly.TMP ] && fail "Quimbly.TMP is still there after the dialog closed"
+no_report_file() { [ ! -f Quimbly.TMP ]; }
+wait_until "Quimbly.TMP is still there after the dialog closed" no_report_file
 
 await_window "Quimbly" >/dev/null
+# The File menu opens as a window of its own; Exit is its "x".
+windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(windows)
 xdotool key alt+f
-sleep 0.3
+menu_open() { [ "$(windows)" -gt "$before" ]; }
+wait_until "the File menu did not open" menu_open
 xdotool key x
-for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_until "the program did not end" ended
 wait "$pid"
 status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "end to end: passed"

@@ -1,8 +1,10 @@
 # End to end through a real X server: the built program driven as a person would, with keys.
-# Registered only where a virtual X server and xdotool exist (the setup script installs both).
+# Registered only where a virtual X server, a window manager and xdotool exist (the setup
+# script installs them).
 find_program(XVFB_RUN xvfb-run)
 find_program(XDOTOOL xdotool)
-if(XVFB_RUN AND XDOTOOL AND TARGET reportdump)
+find_program(OPENBOX openbox)
+if(XVFB_RUN AND XDOTOOL AND OPENBOX AND TARGET reportdump)
     add_test(NAME e2e.CalculateQuestionOneUnderX
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      bash ${CMAKE_CURRENT_LIST_DIR}/calculate_under_x.sh

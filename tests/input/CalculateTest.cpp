@@ -9,10 +9,13 @@
 #include "tests/common/WindowsFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <QtTest/QTest>
 
@@ -21,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 using forms::Application;
 using testing_support::MessageBoxSeen;
@@ -280,6 +284,154 @@ TEST_F(CalculateTest, AnswerOfOneQuestionIsPrefilledIntoTheNext) {
                      const double expected[] = {1'000'000, 6, 3, 30};
                      for (int k = 1; k <= 4; ++k)
                          EXPECT_EQ(frmInput->Field(k)->value(), expected[k - 1]) << k;
+                     frmInput->reject();
+                 });
+}
+
+// Negative values typed or pasted into the fields are the values Calculate uses: in every
+// field of every question, on the first calculation and on a later one.
+enum class Entry { Typed, Pasted };
+
+// A negative value for each quantity, as typed, and as the report prints it.
+struct Negative {
+    TQuantity quantity;
+    const char* keys;
+    double value;
+    const char* printed;
+};
+
+const Negative negatives[] = {
+    {TQuantity::A, "-1000000", -1e6, "-$1,000,000.00"},
+    {TQuantity::W, "-50000", -5e4, "-$50,000.00"},
+    {TQuantity::R, "-5", -5, "-5.00%"},
+    {TQuantity::I, "-3", -3, "-3.00%"},
+    {TQuantity::N, "-5", -5, "-5"},
+};
+
+// The worked example's givens, so that each question has something to solve.
+double exampleValue(TQuantity q) {
+    switch (q) {
+    case TQuantity::A:
+        return 1'000'000;
+    case TQuantity::W:
+        return 50'000;
+    case TQuantity::R:
+        return 6;
+    case TQuantity::I:
+        return 3;
+    case TQuantity::N:
+        return 30;
+    }
+    return 0;
+}
+
+// Enters `keys` into field k as a user does: the field takes the focus from the keyboard
+// (its content selected), then the keys are typed or the text pasted; then the focus leaves
+// the field, as on the way to Calculate.
+void enter(int k, const QString& keys, Entry how) {
+    entry::NumericField* field = frmInput->Field(k);
+    field->setFocus(Qt::TabFocusReason);
+    if (how == Entry::Typed) {
+        QTest::keyClicks(field, keys);
+    } else {
+        QApplication::clipboard()->setText(keys);
+        QTest::keySequence(field, QKeySequence::Paste);
+    }
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+// Presses Calculate in the open dialog and answers whatever windows come, however many:
+// message boxes with OK, the preview by closing it. Returns the report the preview showed.
+std::optional<reporting::ReportDocument> pressCalculate() {
+    std::optional<reporting::ReportDocument> shown;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == frmInput || !modal->isVisible())
+            return;
+        if (modal == frmPrintPreview) {
+            shown = reporting::ReadReportFile(kReportFile);
+            frmPrintPreview->close();
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    frmInput->bbtnCalculate->click();
+    answer.stop();
+    // The dialog is active again, with the focus back in field 1, before the user goes on.
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QApplication::activeWindow() == frmInput && frmInput->OvcNumericField1->hasFocus();
+    }));
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+bool printed(const reporting::ReportDocument& report, const QString& text) {
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            if (item.Text == text)
+                return true;
+    return false;
+}
+
+TEST_F(CalculateTest, NegativeValuesTypedOrPastedReachTheRecordAndTheReport) {
+    for (const Entry how : {Entry::Typed, Entry::Pasted}) {
+        for (int question = qAWRI; question <= qAWIN; ++question) {
+            const TQuestion q = static_cast<TQuestion>(question);
+            const TQuestionInfo& info = QuestionInfo(q);
+            for (int k = 1; k <= 4; ++k) {
+                const TQuantity quantity = info.Given[k - 1];
+                const Negative* negative = nullptr;
+                for (const auto& n : negatives)
+                    if (n.quantity == quantity)
+                        negative = &n;
+                ASSERT_NE(negative, nullptr);
+                SCOPED_TRACE(testing::Message()
+                             << (how == Entry::Typed ? "typed" : "pasted") << " question "
+                             << question << " field " << k << " " << negative->keys);
+                RunWithModal([&] { questionButton(q)->click(); },
+                             [&](QWidget*) {
+                                 for (int j = 1; j <= 4; ++j)
+                                     frmInput->Field(j)->setValue(exampleValue(info.Given[j - 1]));
+                                 const auto enterAndCalculate = [&](const char* when) {
+                                     SCOPED_TRACE(when);
+                                     beeps = 0;
+                                     enter(k, QString::fromLatin1(negative->keys), how);
+                                     EXPECT_EQ(beeps, 0);
+                                     EXPECT_EQ(frmInput->Field(k)->value(), negative->value);
+                                     const auto report = pressCalculate();
+                                     EXPECT_EQ(QuantityValue(frmInput->DrawdownCase, quantity),
+                                               negative->value);
+                                     if (report) {
+                                         EXPECT_TRUE(printed(
+                                             *report, QString::fromLatin1(negative->printed)));
+                                     }
+                                 };
+                                 enterAndCalculate("first calculation");
+                                 frmInput->Field(k)->setValue(exampleValue(quantity));
+                                 pressCalculate();
+                                 enterAndCalculate("after an earlier calculation");
+                                 frmInput->reject();
+                             });
+            }
+        }
+    }
+}
+
+// A negative value that a field cannot hold is refused at the key, with the alert: the
+// field never shows a value that Calculate would not use.
+TEST_F(CalculateTest, ANegativeValueTooWideForTheFieldIsRefusedAtTheKey) {
+    RunWithModal([] { questionButton(qARIN)->click(); },
+                 [&](QWidget*) {
+                     entry::NumericField* years = frmInput->Field(4); // N, "###"
+                     years->setFocus(Qt::TabFocusReason);
+                     beeps = 0;
+                     QTest::keyClicks(years, "-999");
+                     EXPECT_EQ(beeps, 1);
+                     EXPECT_EQ(years->value(), -99);
+                     EXPECT_EQ(years->text().trimmed(), "-99");
                      frmInput->reject();
                  });
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -160,6 +161,27 @@ TEST_P(EnterKeyTest, MovesThroughTheFieldsToCalculateAndNeverReachesTheText) {
 
 INSTANTIATE_TEST_SUITE_P(ReturnAndKeypadEnter, EnterKeyTest,
                          ::testing::Values(Qt::Key_Return, Qt::Key_Enter));
+
+// Enter in the last field puts the focus on Calculate with the focus ring that Tab gives it.
+TEST_F(InputDialogTest, EnterShowsTheSameFocusRingAsTab) {
+    WithDialog([] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return frmInput->OvcNumericField1->hasFocus(); }));
+        const QImage unfocused = frmInput->bbtnCalculate->grab().toImage();
+        QImage byKey[2];
+        const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Return};
+        for (int i = 0; i < 2; ++i) {
+            frmInput->OvcNumericField4->setFocus(Qt::MouseFocusReason);
+            // As in a window where no key has moved the focus yet.
+            frmInput->setAttribute(Qt::WA_KeyboardFocusChange, false);
+            QTest::keyClick(frmInput->OvcNumericField4, keys[i]);
+            ASSERT_EQ(QApplication::focusWidget(), frmInput->bbtnCalculate);
+            byKey[i] = frmInput->bbtnCalculate->grab().toImage();
+        }
+        EXPECT_NE(byKey[0], unfocused) << "Tab shows a focus ring";
+        EXPECT_EQ(byKey[1], byKey[0]) << "Enter shows the ring Tab shows";
+        frmInput->bbtnCancel->click();
+    });
+}
 
 TEST_F(InputDialogTest, AfterAWindowOverTheDialogClosesFieldOneHasTheFocusWithAllSelected) {
     WithDialog([] {

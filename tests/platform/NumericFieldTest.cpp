@@ -383,6 +383,82 @@ TEST_F(NumericFieldTest, RegionalSettingsShapeTheDisplay) {
     EXPECT_DOUBLE_EQ(field->value(), 1234.5);
 }
 
+// The keypad's decimal key goes to the decimals in every region, whatever character the
+// keyboard layout puts on it.
+TEST_F(NumericFieldTest, KeypadDecimalKeyGoesToTheDecimalsInEveryRegion) {
+    for (const auto& region : samples::Regions()) {
+        for (const Qt::Key key : {Qt::Key_Period, Qt::Key_Comma}) {
+            RegionalSettings::SetCurrent(region.settings);
+            showField(money, 0);
+            enterField();
+            beeps = 0;
+            QTest::keyClick(field, Qt::Key_1);
+            QTest::keyClick(field, key, Qt::KeypadModifier);
+            QTest::keyClick(field, Qt::Key_5);
+            EXPECT_DOUBLE_EQ(field->value(), 1.5) << region.locale << " " << key;
+            EXPECT_EQ(beeps, 0) << region.locale << " " << key;
+        }
+    }
+}
+
+// Typed and pasted text under a region whose "." groups thousands: "1.000" is a thousand.
+TEST_F(NumericFieldTest, TypedAndPastedAmountsFollowTheRegion) {
+    for (const auto& region : samples::Regions()) {
+        if (region.locale != "de_DE.UTF-8")
+            continue;
+        RegionalSettings::SetCurrent(region.settings);
+        showField(money, 0);
+        enterField();
+        QTest::keyClicks(field, "1.234.567,89");
+        EXPECT_DOUBLE_EQ(field->value(), 1234567.89);
+        field->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("1.000"));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_DOUBLE_EQ(field->value(), 1000);
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
+// Every value a field can hold is in view whole, in the dialog's field size: the widest a
+// mask takes, negative ones with their sign, and values carried over from a calculation with
+// more digits than the mask, under every region. Both ends of the text are inside the field
+// at once.
+TEST_F(NumericFieldTest, TheWholeValueIsAlwaysInView) {
+    struct Case {
+        QString mask;
+        double value;
+    };
+    const Case cases[] = {
+        {money, 9999999999.99}, {money, -999999999.99}, {money, 1e12},    {money, -1e12},
+        {money, 4.5e15},        {"##.##", 99.99},       {"##.##", -9.99}, {"##.##", -123.45},
+        {"###", 999},           {"###", -99},           {"###", 1000},
+    };
+    for (const auto& region : samples::Regions()) {
+        RegionalSettings::SetCurrent(region.settings);
+        for (const auto& c : cases) {
+            showField(c.mask, c.value);
+            const std::string what =
+                region.locale + " " + c.mask.toStdString() + " " + std::to_string(c.value);
+            EXPECT_DOUBLE_EQ(field->value(), c.value) << what;
+            // Where the end of the text stands with the caret at the end, and again after the
+            // caret went to the start: a field that must scroll to show its start moves it.
+            const int end = static_cast<int>(field->text().size());
+            const auto endOfText = [&] {
+                field->setCursorPosition(end);
+                return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            };
+            field->setCursorPosition(end);
+            field->grab(); // lays the text out as the screen shows it
+            const QRect before = endOfText();
+            field->setCursorPosition(0);
+            field->grab();
+            EXPECT_EQ(endOfText(), before) << what << " scrolls to show its start";
+            EXPECT_LE(before.left(), field->contentsRect().right()) << what;
+            EXPECT_GE(field->font().pointSizeF(), 6) << what << " too small to read";
+        }
+    }
+}
+
 TEST_F(NumericFieldTest, PasteGoesThroughTheMask) {
     showField(money, 0);
     enterField();

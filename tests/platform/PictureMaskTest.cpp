@@ -37,6 +37,29 @@ RegionalSettings accounting() {
     return s;
 }
 
+RegionalSettings regionOf(const std::string& locale) {
+    for (const auto& region : samples::Regions())
+        if (region.locale == locale)
+            return region.settings;
+    throw std::invalid_argument("no sample region " + locale);
+}
+
+// Types `keys` with [start, end) selected, "\b" as Backspace and "\x7f" as Delete; returns
+// how many were rejected.
+int typeKeys(MaskEditor& editor, int start, int end, const char* keys) {
+    int rejected = 0;
+    for (char32_t key : DecodeUtf8(keys)) {
+        const EditResult result = key == U'\b'     ? editor.Backspace(start, end)
+                                  : key == U'\x7f' ? editor.Delete(start, end)
+                                                   : editor.Type(key, start, end);
+        if (result == EditResult::Rejected)
+            ++rejected;
+        else if (result == EditResult::Changed)
+            start = end = editor.Caret();
+    }
+    return rejected;
+}
+
 std::string leftTrimmed(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
@@ -137,12 +160,13 @@ TEST(PictureMaskTest, TypedKeysEditTheNumberWithinTheMask) {
         {unitedStates(), "999", 3, Start::All, "42", "42", 42, 0},
         {European(), money, 0, Start::All, "1000000", "€1.000.000,00", 1e6, 0},
         {European(), money, 0, Start::All, "1234,5", "€1.234,50", 1234.5, 0},
-        {European(), money, 0, Start::All, "1234.5", "€1.234,50", 1234.5, 0}, // '.' key still
+        // "." is the thousands separator here: passed over, never taken for the decimals.
+        {European(), money, 0, Start::All, "1234.5", "€12.345,00", 12345, 0},
         {European(), money, 250, Start::All, "-25", "-€25,00", -25, 0},
         {European(), money, 25, Start::End, "-", "-€25,00", -25, 0},
         {European(), money, 1234.56, Start::End, "\b\b\b", "€123,00", 123, 0},
         {European(), "##.##", 0, Start::All, "6,5", "6,50", 6.5, 0},
-        {European(), "##.##", 0, Start::All, "6.5", "6,50", 6.5, 0},
+        {European(), "##.##", 0, Start::All, "6.5", "65,00", 65, 1}, // no grouping to pass
         {European(), "##.##", 0, Start::All, "123", "12,00", 12, 1},
         {European(), "###", 0, Start::All, "2,5", "25", 25, 1},
         {European(), "###.##", 0, Start::All, "99,99", "99,99", 99.99, 0},
@@ -162,21 +186,89 @@ TEST(PictureMaskTest, TypedKeysEditTheNumberWithinTheMask) {
                 ++start;
             end = start;
         }
-        int rejected = 0;
-        for (char32_t key : DecodeUtf8(c.keys)) {
-            EditResult result = key == U'\b'     ? editor.Backspace(start, end)
-                                : key == U'\x7f' ? editor.Delete(start, end)
-                                                 : editor.Type(key, start, end);
-            if (result == EditResult::Rejected)
-                ++rejected;
-            else if (result == EditResult::Changed)
-                start = end = editor.Caret();
-        }
+        const int rejected = typeKeys(editor, start, end, c.keys);
         const std::string what =
             std::string(c.mask) + " " + std::to_string(c.value) + " \"" + c.keys + "\"";
         EXPECT_EQ(leftTrimmed(editor.DisplayUtf8()), c.shown) << what;
         EXPECT_DOUBLE_EQ(editor.Value(), c.readBack) << what;
         EXPECT_EQ(rejected, c.rejected) << what;
+    }
+}
+
+// Typing into the money and rate masks, everything selected first, under each region: the
+// regional decimal separator goes to the decimals, the regional thousands separator is
+// passed over, and a "." or "," that is neither is rejected.
+TEST(PictureMaskTest, KeysFollowTheRegionalSeparators) {
+    struct Case {
+        const char* locale;
+        const char* mask;
+        const char* keys;
+        double value;
+        int rejected;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", money, "1.000", 1, 1}, // the third decimal does not fit
+        {"en_US.UTF-8", money, "1,234,567.89", 1234567.89, 0},
+        {"en_US.UTF-8", "##.##", "6.5", 6.5, 0},
+        {"en_US.UTF-8", "##.##", "6,5", 65, 1},
+        {"en_GB.UTF-8", money, "1,234,567.89", 1234567.89, 0},
+        {"en_GB.UTF-8", "##.##", "6.5", 6.5, 0},
+        {"de_DE.UTF-8", money, "1.000", 1000, 0},
+        {"de_DE.UTF-8", money, "1.234.567,89", 1234567.89, 0},
+        {"de_DE.UTF-8", "##.##", "6,5", 6.5, 0},
+        {"de_DE.UTF-8", "##.##", "6.5", 65, 1},
+        {"fr_FR.UTF-8", money, "1.000", 1000, 1}, // "." is neither: rejected
+        {"fr_FR.UTF-8", money, "1234567,89", 1234567.89, 0},
+        {"fr_FR.UTF-8", money, "1,5", 1.5, 0},
+        {"fr_FR.UTF-8", "##.##", "6.5", 65, 1},
+        {"de_CH.UTF-8", money, "1\u2019234\u2019567.89", 1234567.89, 0},
+        {"de_CH.UTF-8", money, "1,5", 15, 1}, // "," is neither: rejected
+        {"de_CH.UTF-8", "##.##", "6.5", 6.5, 0},
+    };
+    for (const auto& c : cases) {
+        const RegionalSettings settings = regionOf(c.locale);
+        MaskEditor editor(PictureMask(c.mask), settings);
+        const int rejected = typeKeys(editor, 0, static_cast<int>(editor.Display().size()), c.keys);
+        const std::string what = std::string(c.locale) + " " + c.mask + " \"" + c.keys + "\"";
+        EXPECT_DOUBLE_EQ(editor.Value(), c.value) << what;
+        EXPECT_EQ(rejected, c.rejected) << what;
+    }
+}
+
+// Pasted text follows the same rule; a thousands separator counts only between groups of
+// three digits, so that "1.5" under a "." grouping is refused rather than read as 15.
+TEST(PictureMaskTest, PastedTextFollowsTheRegionalSeparators) {
+    struct Case {
+        const char* locale;
+        const char* pasted;
+        std::optional<double> value; // none: refused, the field unchanged
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "$1,234,567.89", 1234567.89},
+        {"en_US.UTF-8", "1234.5", 1234.5},
+        {"en_US.UTF-8", "1.234,50", std::nullopt},
+        {"en_US.UTF-8", "12,5", std::nullopt},
+        {"en_GB.UTF-8", "\u00a31,000.25", 1000.25},
+        {"en_GB.UTF-8", "-1,000", -1000},
+        {"de_DE.UTF-8", "1.234.567,89 \u20ac", 1234567.89},
+        {"de_DE.UTF-8", "-1.000", -1000},
+        {"de_DE.UTF-8", "1.5", std::nullopt},
+        {"de_DE.UTF-8", "1,234.50", std::nullopt},
+        {"fr_FR.UTF-8", "1\u202f234\u202f567,89 \u20ac", 1234567.89},
+        {"fr_FR.UTF-8", "1 000,5", 1000.5},
+        {"fr_FR.UTF-8", "1.000", std::nullopt},
+        {"de_CH.UTF-8", "CHF 1\u2019234.50", 1234.5},
+        {"de_CH.UTF-8", "1,5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RegionalSettings settings = regionOf(c.locale);
+        MaskEditor editor(PictureMask(money), settings);
+        editor.SetValue(7);
+        const int size = static_cast<int>(editor.Display().size());
+        const EditResult result = editor.Paste(DecodeUtf8(c.pasted), 0, size);
+        const std::string what = std::string(c.locale) + " \"" + c.pasted + "\"";
+        EXPECT_EQ(result == EditResult::Changed, c.value.has_value()) << what;
+        EXPECT_DOUBLE_EQ(editor.Value(), c.value.value_or(7)) << what;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/regional/RegionalSettings.h"
+#include "tests/common/SampleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,22 @@ TEST(RegionalSettingsTest, PatternNumbersOutsideTheTablesFallBack) {
     EXPECT_EQ(RegionalSettings::NegativeLayout(15), "(V S)");
     EXPECT_EQ(RegionalSettings::PositiveLayout(4), "SV");
     EXPECT_EQ(RegionalSettings::NegativeLayout(-1), "-SV");
+}
+
+// The regions the entry tests inject are the settings read from those locales, where the
+// machine has them (the setup script generates them).
+TEST(RegionalSettingsTest, SampleRegionsAreWhatTheirLocalesGive) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    int compared = 0;
+    for (const auto& region : samples::Regions()) {
+        if (!std::setlocale(LC_ALL, region.locale.c_str()))
+            continue;
+        ++compared;
+        EXPECT_EQ(RegionalSettings::FromLocale(), region.settings) << region.locale;
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    if (compared == 0)
+        GTEST_SKIP() << "none of the sample regions' locales is installed";
 }
 
 } // namespace
