@@ -10,6 +10,7 @@
 #include "tests/common/WindowsFixture.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_P(FieldDescriptionTest, EachFieldIsNamedByItsPromptAndSaysWhatItHolds) {
             for (int k = 1; k <= 4; ++k) {
                 SCOPED_TRACE(k);
                 QWidget* field = frmInput->Field(k);
-                QString prompt = frmInput->FieldLabel(k)->text();
+                const QString prompt = frmInput->FieldLabel(k)->text();
                 EXPECT_EQ(accessibleText(field, QAccessible::Name), prompt);
                 EXPECT_EQ(accessibleText(field, QAccessible::Description),
                           QString::fromUtf8(GetParam().descriptions[k - 1]));

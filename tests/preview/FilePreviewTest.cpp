@@ -355,8 +355,9 @@ TEST_F(FilePreviewTest, ThePageIsDrawnAtTheDevicePixelRatioOfItsScreen) {
     const qreal screenRatio = box->screen()->devicePixelRatio();
     // Under QT_SCALE_FACTOR the screen itself must have taken the factor.
     const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
-    if (!factor.isEmpty())
+    if (!factor.isEmpty()) {
         EXPECT_EQ(screenRatio, factor.toDouble());
+    }
 
     EXPECT_EQ(image.devicePixelRatio(), screenRatio);
     // One image pixel per device pixel of the widget that shows it.
