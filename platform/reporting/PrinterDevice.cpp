@@ -74,6 +74,12 @@ bool PrinterDevice::SetupDialog(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+void PrinterDevice::SelectPaper(const QPageSize& size) {
+    const QSizeF inches = Inches(size);
+    d->PaperOverride = QSizeF(std::min(inches.width(), inches.height()),
+                              std::max(inches.width(), inches.height()));
+}
+
 void PrinterDevice::SetPaperSizeOverride(std::optional<QSizeF> portraitInches) {
     d->PaperOverride = portraitInches;
 }

@@ -2,6 +2,7 @@
 // The report engine's one current printer, chosen with the printer set-up dialog and used by
 // every later report run and print.
 
+#include <QPageSize>
 #include <QPrinter>
 #include <QSizeF>
 
@@ -26,6 +27,10 @@ public:
     // The system's standard printer dialog, modal; confirmed settings become current, cancel
     // changes nothing. Returns whether the user confirmed.
     bool SetupDialog(QWidget* parent);
+
+    // The paper of later reports becomes `size`, in portrait, whatever printer is installed
+    // (the command line's choice of paper).
+    void SelectPaper(const QPageSize& size);
 
     // Test hooks, so that tests need no installed printer: while set, the paper size in
     // portrait inches and whether printers are installed are taken from here.

@@ -1,0 +1,106 @@
+#include "cli/Commands.h"
+
+#include "input/InputFields.h"
+#include "platform/entry/PictureMask.h"
+#include "platform/regional/RegionalSettings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+void Write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Nines: "9999" for 4.
+QString Nines(int count) {
+    return QString(std::max(count, 0), QLatin1Char('9'));
+}
+
+} // namespace
+
+void Print(const QString& text) {
+    Write(stdout, text);
+}
+
+void PrintError(const QString& text) {
+    Write(stderr, text);
+}
+
+double ParseNumber(const QString& option, const QString& text, const QString& expected) {
+    const std::string bytes = text.toStdString();
+    const char* const first = bytes.data();
+    const char* const last = first + bytes.size();
+    double value = 0;
+    // Not "inf" or "nan", which from_chars would take.
+    const bool plain =
+        !bytes.empty() && bytes.find_first_not_of("0123456789.-eE+") == std::string::npos;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (!plain || error != std::errc() || end != last || !std::isfinite(value))
+        throw UsageProblem(
+            QStringLiteral("%1 \"%2\" is not a number; give %3").arg(option, text, expected));
+    return value;
+}
+
+QString FieldRange(TQuantity quantity) {
+    const entry::PictureMask mask(FieldInfo(quantity).Mask);
+    const int decimals = mask.Decimals();
+    const QString fraction = decimals > 0 ? QLatin1Char('.') + Nines(decimals) : QString();
+    const QString largest = Nines(mask.IntegerDigits()) + fraction;
+    // A minus sign takes one of the integer positions.
+    const QString smallest = mask.AllowsSign() && mask.IntegerDigits() > 1
+                                 ? QLatin1Char('-') + Nines(mask.IntegerDigits() - 1) + fraction
+                                 : QStringLiteral("0");
+    if (decimals == 0)
+        return QStringLiteral("a whole number from %1 to %2").arg(smallest, largest);
+    return QStringLiteral("a number from %1 to %2 with at most %3 decimals")
+        .arg(smallest, largest)
+        .arg(decimals);
+}
+
+double ParseFieldValue(const QString& option, const QString& text, TQuantity quantity) {
+    const QString range = FieldRange(quantity);
+    const double value = ParseNumber(option, text, range);
+    // The field's own editor says what it holds: the value rounded to the mask's decimals,
+    // which must be the value given, in the integer positions the mask has.
+    entry::MaskEditor field(entry::PictureMask(FieldInfo(quantity).Mask),
+                            regional::RegionalSettings::UnitedStates());
+    field.SetValue(value);
+    const int positions = field.IntegerDigitCount() + (field.IsNegative() ? 1 : 0);
+    const bool fits = positions <= field.Mask().IntegerDigits() &&
+                      (!field.IsNegative() || field.Mask().AllowsSign());
+    if (!fits || field.Value() != value)
+        throw UsageProblem(
+            QStringLiteral("%1 %2 is out of range; give %3").arg(option, text, range));
+    return field.Value();
+}
+
+bool ParseCommandArguments(QCommandLineParser& parser, const QString& program,
+                           const QStringList& arguments) {
+    // The parser expects the program's name first.
+    if (!parser.parse(QStringList{program} + arguments))
+        throw UsageProblem(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        Print(parser.helpText());
+        return false;
+    }
+    return true;
+}
+
+QString SingleValue(const QCommandLineParser& parser, const QString& name) {
+    const QStringList values = parser.values(name);
+    if (values.size() > 1)
+        throw UsageProblem(
+            QStringLiteral("%1%2 is given more than once")
+                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+    return values.isEmpty() ? QString() : values.front();
+}
+
+} // namespace cli

@@ -1,0 +1,89 @@
+#pragma once
+// What every command of the command line shares: the table of commands, the exit statuses,
+// the errors that end a command with them, and the reading of numbers.
+//
+// A command is one row of CommandTable(): its name, its synopsis and summary for --help, and
+// the function that runs it on the arguments after its name. The function reports success by
+// returning; a usage error, a failed calculation or an output file that cannot be written is
+// thrown (UsageError, CalculationError or an arithmetic error, OutputError) and turned into
+// its message on standard error and its exit status in one place (Run).
+
+#include "calc/DrawdownCase.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+#include <stdexcept>
+
+namespace cli {
+
+enum ExitStatus : int {
+    Solved = 0,            // done; the year cap of the years question included
+    CalculationFailed = 1, // the calculation failed; the program's message said why
+    UsageError = 2,        // the arguments were wrong; message and a pointer to --help
+    OutputFailed = 3,      // an output file could not be written; file and reason
+};
+
+// Wrong arguments. The message says what and how it should be; Run adds the pointer to
+// --help.
+class UsageProblem : public std::runtime_error {
+public:
+    explicit UsageProblem(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The calculation ended without an answer; the message is the program's own.
+class CalculationError : public std::runtime_error {
+public:
+    explicit CalculationError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// An output file could not be written; the message names the file and the reason.
+class OutputError : public std::runtime_error {
+public:
+    explicit OutputError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct Command {
+    const char* Name;
+    // Its part of `quimbly --help`: the forms of the command, then one line saying what it
+    // does.
+    const char* Synopsis;
+    const char* Summary;
+    // Runs the command on the arguments after its name; `program` is "quimbly <name>", for
+    // its messages and help.
+    void (*Run)(const QString& program, const QStringList& arguments);
+};
+
+std::span<const Command> CommandTable();
+
+// Standard output and standard error, in UTF-8.
+void Print(const QString& text);
+void PrintError(const QString& text);
+
+// A number in the C locale's notation (`1234567.89`, `-3.5`): digits with an optional minus
+// sign, decimal point and exponent; nothing else, not infinite, not NaN. Throws UsageProblem
+// naming `option` and `expected` (what a good value would be) otherwise.
+double ParseNumber(const QString& option, const QString& text, const QString& expected);
+
+// A given quantity as the input dialog's field for it would hold it: a number (ParseNumber)
+// within the field mask's range and with no more decimals than the mask has. Throws
+// UsageProblem naming `option` and the range otherwise.
+double ParseFieldValue(const QString& option, const QString& text, TQuantity quantity);
+// The same range in words: "a number from -999,999,999.99 to 9,999,999,999.99 with at most
+// 2 decimals", "a whole number from -99 to 999".
+QString FieldRange(TQuantity quantity);
+
+// Parses `arguments` (those after the command's name) with `parser`, which holds the
+// command's options and a help option; an unknown option or a missing value is a
+// UsageProblem. Returns false when help was asked for and has been printed: the command then
+// ends with status 0.
+bool ParseCommandArguments(QCommandLineParser& parser, const QString& program,
+                           const QStringList& arguments);
+
+// The value of an option that may be given once; empty when it is absent. UsageProblem when it
+// is given more than once.
+QString SingleValue(const QCommandLineParser& parser, const QString& name);
+
+} // namespace cli

@@ -1,0 +1,10 @@
+#pragma once
+// quimbly solve: one row of the command table.
+
+#include "cli/Commands.h"
+
+namespace cli {
+
+extern const Command SolveCommand;
+
+} // namespace cli
