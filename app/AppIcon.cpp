@@ -2,11 +2,10 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 
-QPixmap QuimblyIconPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+void PaintQuimblyIcon(QPainter& p, qreal size) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
 
@@ -33,12 +32,21 @@ QPixmap QuimblyIconPixmap(int size) {
     // A small mark on the top coin.
     p.setPen(QPen(rim, 1.0));
     p.drawEllipse(QRectF(12, 6.5, 10, 3.0));
-    return pixmap;
+    p.restore();
+}
+
+QImage QuimblyIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    PaintQuimblyIcon(p, size);
+    return image;
 }
 
 QIcon QuimblyIcon() {
+    // Every size drawn for itself, so that the icon stays sharp at any screen scale.
     QIcon icon;
-    for (int size : {16, 32, 48, 64})
-        icon.addPixmap(QuimblyIconPixmap(size));
+    for (int size : QuimblyIconSizes)
+        icon.addPixmap(QPixmap::fromImage(QuimblyIconImage(size)));
     return icon;
 }

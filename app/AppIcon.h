@@ -1,8 +1,14 @@
 #pragma once
 #include <QIcon>
-#include <QPixmap>
+#include <QImage>
 
-// The program's icon, a stack of gold coins, drawn at 32 x 32 (and larger sizes for the
-// task bar).
-QPixmap QuimblyIconPixmap(int size = 32);
+class QPainter;
+
+// The program's icon, a stack of gold coins. One drawing, designed on a 32 x 32 grid, gives
+// the window icon and the icons installed for the desktop (PNGs and the scalable SVG).
+void PaintQuimblyIcon(QPainter& painter, qreal size);
+QImage QuimblyIconImage(int size = 32);
 QIcon QuimblyIcon();
+
+// The pixel sizes the icon comes in, for the window and for the desktop's icon theme.
+inline constexpr int QuimblyIconSizes[] = {16, 24, 32, 48, 64, 128, 256};

@@ -103,6 +103,9 @@ TfrmMain::TfrmMain() {
                                          QString::fromUtf8(info.ButtonCaption),
                                          QRect(24, 40 + 24 * row, 41, 20));
         button->setFont(forms::SizedFont(panelQuestions, 10, false));
+        // A screen reader names the button by its question, not by its digit alone.
+        button->setAccessibleName(QStringLiteral("Question %1").arg(row + 1));
+        button->setAccessibleDescription(QString::fromUtf8(info.Text));
         buttons[row] = button;
         questions[row] = forms::MakeLabel(panelQuestions, QString::fromUtf8(info.LabelName),
                                           QString::fromUtf8(info.Text), 72, 42 + 24 * row, 10);
@@ -182,9 +185,11 @@ void TfrmMain::btnQuestionsClick(QObject* sender) {
     TDrawdownCase& record = frmInput->DrawdownCase;
     record.Question = question.Question;
     frmInput->panelQuestion->setText(questionLabels[row]->text());
-    for (int k = 1; k <= 4; ++k)
-        frmInput->FieldLabel(k)->setText(
-            QString::fromUtf8(FieldInfo(question.Given[k - 1]).Prompt));
+    for (int k = 1; k <= 4; ++k) {
+        const TFieldInfo& field = FieldInfo(question.Given[k - 1]);
+        frmInput->FieldLabel(k)->setText(QString::fromUtf8(field.Prompt));
+        frmInput->Field(k)->setAccessibleDescription(QString::fromUtf8(field.Description));
+    }
     // Masks first, so that each value is shown in its new mask.
     for (int k = 1; k <= 4; ++k)
         frmInput->Field(k)->setPictureMask(

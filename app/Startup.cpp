@@ -9,12 +9,15 @@
 #include "preview/PrintPreviewU.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 
 void InitializeApplication() {
     forms::Application::Initialize();
     forms::Application::SetTitle(QStringLiteral("Quimbly"));
     forms::Application::SetIcon(QuimblyIcon());
+    // Window managers match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUIMBLY_APP_ID));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUIMBLY_VERSION));
 }
 

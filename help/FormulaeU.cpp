@@ -55,6 +55,7 @@ TfrmFormulae::TfrmFormulae() {
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->installEventFilter(this);
+    Memo1->setAccessibleName(QStringLiteral("Formulas"));
 
     FormCreate();
 }

@@ -14,14 +14,17 @@ struct TFieldInfo {
     TQuantity Quantity;
     const char* Prompt; // the label's text
     const char* Mask;   // the field's picture mask
+    // What the field holds, told by screen readers beside the prompt.
+    const char* Description;
 };
 
 inline constexpr std::array<TFieldInfo, 5> FieldTable{{
-    {TQuantity::A, "Enter starting amount (A):", "$#,###,###,###.##"},
-    {TQuantity::W, "Enter withdrawal (W) amount:", "$#,###,###,###.##"},
-    {TQuantity::R, "Enter rate of return (R) on balance:", "##.##"},
-    {TQuantity::I, "Enter inflation rate (I):", "##.##"},
-    {TQuantity::N, "Enter number of years (N) until balance is zero:", "###"},
+    {TQuantity::A, "Enter starting amount (A):", "$#,###,###,###.##", "Starting amount (A)"},
+    {TQuantity::W, "Enter withdrawal (W) amount:", "$#,###,###,###.##", "Yearly withdrawal (W)"},
+    {TQuantity::R, "Enter rate of return (R) on balance:", "##.##", "Rate of return (R), percent"},
+    {TQuantity::I, "Enter inflation rate (I):", "##.##", "Inflation rate (I), percent"},
+    {TQuantity::N, "Enter number of years (N) until balance is zero:", "###",
+     "Number of years (N)"},
 }};
 
 constexpr const TFieldInfo& FieldInfo(TQuantity quantity) {

@@ -93,6 +93,9 @@ TfrmInput::TfrmInput() : report::DrawdownReportEvents(ReportShell, DrawdownCase,
         // Unbounded in practice: only the mask limits what can be typed.
         field->setRange(-1.7e308, 1.7e308);
         field->setPictureMask(QString::fromUtf8(FieldInfo(first.Given[k]).Mask));
+        // Screen readers name the field by its prompt and say what it holds.
+        FieldLabel(k + 1)->setBuddy(field);
+        field->setAccessibleDescription(QString::fromUtf8(FieldInfo(first.Given[k]).Description));
         field->OnKeyPress = [this, field](QChar& key) { OvcNumericFieldEnterToTab(field, key); };
         fields[k] = field;
     }

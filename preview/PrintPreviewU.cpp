@@ -251,6 +251,12 @@ TfrmPrintPreview::TfrmPrintPreview() {
     OvcNumericFieldPageNumber->setRange(std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max());
     setTabOrder(OvcNumericFieldZoomFactor, OvcNumericFieldPageNumber);
+    // Screen readers name the fields by their labels and say what they hold.
+    lblZoomPercent->setBuddy(OvcNumericFieldZoomFactor);
+    OvcNumericFieldZoomFactor->setAccessibleDescription(
+        QStringLiteral("Zoom, in percent of the page's actual size"));
+    lblPageNumber->setBuddy(OvcNumericFieldPageNumber);
+    OvcNumericFieldPageNumber->setAccessibleDescription(QStringLiteral("Number of the page shown"));
 
     lblPageCount =
         MakeLabel(panelTop, "lblPageCount", 488, QStringLiteral("Arial"), QStringLiteral("of 999"));

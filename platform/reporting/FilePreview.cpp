@@ -365,6 +365,11 @@ QWidget* FilePreview::PageImageWidget() const {
     return image_;
 }
 
+QImage FilePreview::ShownPageImage() const {
+    const auto* page = static_cast<const PageImage*>(image_.data());
+    return page ? page->Image() : QImage();
+}
+
 // One image widget serves every page, so the scroll box keeps its position when a page
 // replaces another.
 PageImage* FilePreview::EnsurePageImage() {
@@ -416,6 +421,8 @@ void FilePreview::DrawCurrentPage() {
     }
     painter.end();
     widget->SetImage(std::move(image), g.total);
+    // What a screen reader says of the page.
+    widget->setAccessibleName(QStringLiteral("Page %1 of %2").arg(currentPage_).arg(PageCount()));
 }
 
 } // namespace reporting

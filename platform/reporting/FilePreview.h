@@ -7,6 +7,7 @@
 
 #include "platform/reporting/ReportFile.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -99,6 +100,8 @@ public:
     const ReportDocument& Document() const;
     QRect PageRectInImage() const;
     QWidget* PageImageWidget() const;
+    // The page image as drawn, at the device pixel ratio of the scroll box's screen.
+    QImage ShownPageImage() const;
 
 private:
     struct Geometry;

@@ -9,8 +9,10 @@
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -321,6 +323,42 @@ TEST_F(FilePreviewTest, ReadErrorsLeaveThePreviewInactive) {
         EXPECT_EQ(preview->PageCount(), 0);
         EXPECT_EQ(box->widget(), nullptr);
     }
+}
+
+// The page drawn at the device pixel ratio of the screen it is on: sharp on a scaled screen,
+// not scaled up. CTest runs this case again under QT_SCALE_FACTOR=2.
+TEST_F(FilePreviewTest, ThePageIsDrawnAtTheDevicePixelRatioOfItsScreen) {
+    preview->Start();
+    const QImage image = preview->ShownPageImage();
+    ASSERT_FALSE(image.isNull());
+    const qreal screenRatio = box->screen()->devicePixelRatio();
+    // Under QT_SCALE_FACTOR the screen itself must have taken the factor.
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    if (!factor.isEmpty()) {
+        EXPECT_EQ(screenRatio, factor.toDouble());
+    }
+
+    EXPECT_EQ(image.devicePixelRatio(), screenRatio);
+    // One image pixel per device pixel of the widget that shows it.
+    const QSize shown = preview->PageImageWidget()->size();
+    EXPECT_EQ(image.width(), std::lround(shown.width() * screenRatio));
+    EXPECT_EQ(image.height(), std::lround(shown.height() * screenRatio));
+}
+
+TEST_F(FilePreviewTest, ScreenReadersAreToldWhichPageIsShown) {
+    preview->Start();
+    const int pages = preview->PageCount();
+    ASSERT_GT(pages, 2);
+    auto name = [this] {
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(preview->PageImageWidget());
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(name(), QStringLiteral("Page 1 of %1").arg(pages));
+    preview->NextPage();
+    EXPECT_EQ(name(), QStringLiteral("Page 2 of %1").arg(pages));
+    preview->ShowPage(pages);
+    EXPECT_EQ(name(), QStringLiteral("Page %1 of %1").arg(pages));
 }
 
 } // namespace

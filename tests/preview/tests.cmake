@@ -60,3 +60,13 @@ function(quimbly_printing_test name filter socket)
 endfunction()
 quimbly_printing_test(PrintsEveryPageThroughCups "CupsPrinting.*" ${QUIMBLY_CUPS_PRINTER_SOCKET})
 quimbly_printing_test(PrintWithNoPrinterInstalled "NoPrinter.*" ${QUIMBLY_CUPS_EMPTY_SOCKET})
+
+# The page image on a screen scaled by two, as on a high-resolution display.
+add_test(NAME preview.PageImageAtScaleFactor2
+         COMMAND test_preview
+                 --gtest_filter=FilePreviewTest.ThePageIsDrawnAtTheDevicePixelRatioOfItsScreen)
+set_tests_properties(preview.PageImageAtScaleFactor2 PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=2"
+    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
+    TIMEOUT 120
+    LABELS preview)
