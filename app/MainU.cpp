@@ -1,5 +1,6 @@
 #include "app/MainU.h"
 
+#include "chart/StressU.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "input/InputFields.h"
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 TfrmMain* frmMain = nullptr;
@@ -128,6 +131,11 @@ TfrmMain::TfrmMain() {
     mmFile->setObjectName(QStringLiteral("mmFile"));
     mmExit = mmFile->addAction(QStringLiteral("E&xit"));
     mmExit->setObjectName(QStringLiteral("mmExit"));
+    mmTools = MainMenu1->addMenu(QStringLiteral("&Tools"));
+    mmTools->setObjectName(QStringLiteral("mmTools"));
+    mmStressTest = mmTools->addAction(QStringLiteral("&Stress Test..."));
+    mmStressTest->setObjectName(QStringLiteral("mmStressTest"));
+    mmStressTest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     mmHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
     mmHelp->setObjectName(QStringLiteral("mmHelp"));
     mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
@@ -135,6 +143,8 @@ TfrmMain::TfrmMain() {
     mmAbout = mmHelp->addAction(QStringLiteral("&About"));
     mmAbout->setObjectName(QStringLiteral("mmAbout"));
     connect(mmExit, &QAction::triggered, this, forms::Guarded([this] { mmExitClick(); }));
+    connect(mmStressTest, &QAction::triggered, this,
+            forms::Guarded([this] { mmStressTestClick(); }));
     connect(mmFormulas, &QAction::triggered, this, forms::Guarded([this] { mmFormulasClick(); }));
     connect(mmAbout, &QAction::triggered, this, forms::Guarded([this] { mmAboutClick(); }));
 
@@ -191,6 +201,14 @@ void TfrmMain::btnQuestionsClick(QObject* sender) {
 
 void TfrmMain::mmExitClick() {
     close();
+}
+
+// The stress test starts from the last calculation's figures.
+void TfrmMain::mmStressTestClick() {
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    const int years =
+        std::isfinite(c.N) ? static_cast<int>(std::clamp(std::llround(c.N), 1ll, 1000ll)) : 1;
+    ShowStressTest(this, {c.A, c.W, c.R, c.I, years});
 }
 
 void TfrmMain::mmFormulasClick() {

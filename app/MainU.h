@@ -45,6 +45,8 @@ public:
     QMenuBar* MainMenu1;
     QMenu* mmFile;
     QAction* mmExit;
+    QMenu* mmTools;
+    QAction* mmStressTest;
     QMenu* mmHelp;
     QAction* mmFormulas;
     QAction* mmAbout;
@@ -54,6 +56,7 @@ public:
 
     void btnQuestionsClick(QObject* sender);
     void mmExitClick();
+    void mmStressTestClick();
     void mmFormulasClick();
     void mmAboutClick();
 

@@ -34,8 +34,33 @@ struct TRateSolveStats {
     int Steps[2] = {0, 0}; // NewtonStep calls of each pass
     bool GuardTripped = false;
     bool Converged = false;
+    bool Bracketed = false; // FindRate went on to the bracketing search
 };
 
 // r for n years (N rounded to whole years), from A, W and InflationFactor of the record;
 // RateSolverFailed when no pass converges or the guard trips. Writes nothing into the record.
 double SolveRate(const TDrawdownCase& c, std::int32_t n, TRateSolveStats* stats = nullptr);
+
+// The root by bracketing, for where the Newton passes give up although a rate exists: they
+// trip the guard for every n from 925 on, and wander off on long horizons below that.
+//
+// For n >= 2 and i > 0, F(x) / (W * e^((n-1)x)) = A/W - sum(j = 0 .. n-1) q^j with q = i/r,
+// and the sum falls strictly as r grows, from infinity towards 1: there is one root when A/W
+// exceeds 1 and none otherwise. The sum is scaled by its largest term (1 or q^(n-1)) and
+// worked out in extended precision, so no x overflows it. The bracket is the whole range of
+// doubles for x, halved in the order of the doubles themselves (the midpoint of their bit
+// patterns), so at most 64 halvings leave two neighbouring doubles wherever the root lies,
+// near x = 0 as well; r is e^x of the end with the smaller |F|. RateSolverFailed when there
+// is no root (A/W of 1 or less, n below 2, W of 0). Follows Extended.h: i of 0 or below is
+// the error of ln i.
+double BracketRate(const TDrawdownCase& c, std::int32_t n);
+
+// The rate of question 3: SolveRate's answer, bit for bit, wherever its passes converge;
+// where they end without a rate (and without an arithmetic error), BracketRate's. Sets
+// `Bracketed` in the stats when the bracketing search ran.
+double FindRate(const TDrawdownCase& c, std::int32_t n, TRateSolveStats* stats = nullptr);
+
+// Question 3 into the record: FindRate for N rounded to whole years; where a rate is found,
+// ReturnFactor = r and R = (r - 1) * 100, in extended precision, stored. False, with the record
+// untouched, where there is none.
+bool SolveReturnFactor(TDrawdownCase& c);

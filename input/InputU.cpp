@@ -12,6 +12,7 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "preview/PrintPreviewU.h"
 #include "report/Calculation.h"
+#include "report/ReportExport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -210,6 +211,9 @@ void TfrmInput::bbtnCalculateClick() {
     if (!report::Calculate(DrawdownCase, givens, hooks, ReportFiler, report::ReportOutput::File))
         return;
 
+    frmPrintPreview->ScheduleCsv = [drawdownCase = DrawdownCase](const QString& fileName) {
+        report::SaveScheduleCsv(drawdownCase, fileName);
+    };
     frmPrintPreview->setWindowTitle(QStringLiteral("Quimbly Report"));
     frmPrintPreview->exec();
 }

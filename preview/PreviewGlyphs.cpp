@@ -29,6 +29,20 @@ void DrawSheet(QPainter& p, const QRectF& r, bool lines) {
     }
 }
 
+// A filled arrow head with its tip at `tip`, its base from `left` to `right`.
+void ArrowHead(QPainterPath& path, QPointF tip, QPointF left, QPointF right) {
+    path.moveTo(tip);
+    path.lineTo(left);
+    path.lineTo(right);
+    path.closeSubpath();
+}
+
+void FillAccent(QPainter& p, const QPainterPath& path) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawPath(path);
+}
+
 void DrawMagnifier(QPainter& p, bool plus) {
     p.setPen(QPen(Ink, 1.6));
     p.setBrush(Paper);
@@ -73,6 +87,19 @@ void Draw(QPainter& p, PreviewGlyph glyph) {
         p.setPen(QPen(QColor(40, 160, 60), 1.2));
         p.drawPoint(QPointF(12.5, 8.5));
         break;
+    case PreviewGlyph::SavePdf: {
+        // A sheet with a red band, and an arrow going down into it.
+        DrawSheet(p, QRectF(3.5, 1.5, 9, 13), false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 40, 40));
+        p.drawRect(QRectF(4, 10, 8, 3.5));
+        p.setPen(QPen(Accent, 1.6));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7.5));
+        QPainterPath head;
+        ArrowHead(head, QPointF(8, 9.5), QPointF(5.5, 6.5), QPointF(10.5, 6.5));
+        FillAccent(p, head);
+        break;
+    }
     case PreviewGlyph::ZoomIn:
         DrawMagnifier(p, true);
         break;
@@ -85,17 +112,9 @@ void Draw(QPainter& p, PreviewGlyph glyph) {
         p.setPen(QPen(Accent, 1.4));
         p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
         QPainterPath heads;
-        heads.moveTo(0.5, 8);
-        heads.lineTo(3.5, 5.5);
-        heads.lineTo(3.5, 10.5);
-        heads.closeSubpath();
-        heads.moveTo(15.5, 8);
-        heads.lineTo(12.5, 5.5);
-        heads.lineTo(12.5, 10.5);
-        heads.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Accent);
-        p.drawPath(heads);
+        ArrowHead(heads, QPointF(0.5, 8), QPointF(3.5, 5.5), QPointF(3.5, 10.5));
+        ArrowHead(heads, QPointF(15.5, 8), QPointF(12.5, 5.5), QPointF(12.5, 10.5));
+        FillAccent(p, heads);
         break;
     }
     case PreviewGlyph::ZoomWholePage:

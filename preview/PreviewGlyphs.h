@@ -6,6 +6,7 @@
 
 enum class PreviewGlyph {
     Print,
+    SavePdf,
     ZoomIn,
     ZoomOut,
     ZoomPageWidth,

@@ -7,10 +7,15 @@
 #include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
+#include "preview/PreviewFieldText.h"
 #include "preview/PreviewGlyphs.h"
+#include "report/ReportExport.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,15 +23,14 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
 
 TfrmPrintPreview* frmPrintPreview = nullptr;
 
@@ -77,91 +81,6 @@ QAction* MakeSeparator(QMenu* menu, const char* name) {
     return separator;
 }
 
-// Leading blanks are skipped; the number must run to the very end of the text.
-std::string SkipLeadingBlanks(const QString& text) {
-    qsizetype first = 0;
-    while (first < text.size() && text[first] == QLatin1Char(' '))
-        ++first;
-    return text.mid(first).toStdString();
-}
-
-// A decimal real number as typed in the zoom field, into single precision. The decimal point
-// may be a full stop or the user's regional decimal separator, which is how the field shows
-// it. Nothing when the text is not such a number or lies beyond single precision.
-std::optional<float> ParseZoomText(const QString& text) {
-    QString normal = text;
-    const QString separator =
-        QString::fromStdString(regional::RegionalSettings::Current().DecimalSeparator);
-    if (!separator.isEmpty() && separator != QLatin1String(".") &&
-        !normal.contains(QLatin1Char('.')))
-        normal.replace(separator, QLatin1String("."));
-    const std::string s = SkipLeadingBlanks(normal);
-    // sign, digits with at most one point (at least one digit), then an optional exponent
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponentDigits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != s.size())
-        return std::nullopt;
-    // from_chars reads the full stop whatever the process locale; it takes no plus sign.
-    const std::size_t start = s[0] == '+' ? 1 : 0;
-    double value = 0;
-    const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value) ||
-        std::fabs(value) > std::numeric_limits<float>::max())
-        return std::nullopt;
-    return static_cast<float>(value);
-}
-
-// A whole decimal number that fits 32 bits, as typed in the page field.
-std::optional<std::int32_t> ParsePageText(const QString& text) {
-    const std::string s = SkipLeadingBlanks(text);
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    if (i == s.size())
-        return std::nullopt;
-    for (std::size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9')
-            return std::nullopt;
-    std::int32_t value = 0;
-    const std::size_t start = s[0] == '+' ? 1 : 0;
-    const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return value;
-}
-
-// The zoom with two decimals, right-aligned in at least four characters, at most ten kept,
-// with the decimal point as the field shows it.
-QString FormatZoomText(double zoom) {
-    QString text = QString::asprintf("%4.2f", zoom).left(10);
-    const QString separator =
-        QString::fromStdString(regional::RegionalSettings::Current().DecimalSeparator);
-    if (!separator.isEmpty())
-        text.replace(QLatin1Char('.'), separator);
-    return text;
-}
-
 } // namespace
 
 TfrmPrintPreview::TfrmPrintPreview() {
@@ -178,6 +97,12 @@ TfrmPrintPreview::TfrmPrintPreview() {
     mmFile = MainMenu1->addMenu(QStringLiteral("&File"));
     mmFile->setObjectName(QStringLiteral("mmFile"));
     mmPrint = MakeItem(mmFile, "mmPrint", QStringLiteral("&Print"));
+    mmSavePdf = MakeItem(mmFile, "mmSavePdf", QStringLiteral("Save as &PDF..."),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mmSavePdf->setStatusTip(QStringLiteral("Save the report as a PDF file"));
+    mmExportCsv = MakeItem(mmFile, "mmExportCsv", QStringLiteral("Export &CSV..."));
+    mmExportCsv->setStatusTip(
+        QStringLiteral("Save the year-by-year schedule as a table for spreadsheets (CSV)"));
     N4 = MakeSeparator(mmFile, "N4");
     mmClose = MakeItem(mmFile, "mmClose", QStringLiteral("&Close"), QKeySequence(Qt::Key_Escape));
     mmView = MainMenu1->addMenu(QStringLiteral("&View"));
@@ -208,43 +133,45 @@ TfrmPrintPreview::TfrmPrintPreview() {
 
     sbtnPrint =
         MakeSpeedButton(panelTop, "sbtnPrint", 8, QStringLiteral("Print"), PreviewGlyph::Print);
-    sbtnZoomIn = MakeSpeedButton(panelTop, "sbtnZoomIn", 40, QStringLiteral("Zoom In"),
+    sbtnSavePdf = MakeSpeedButton(panelTop, "sbtnSavePdf", 33, QStringLiteral("Save as PDF"),
+                                  PreviewGlyph::SavePdf);
+    sbtnZoomIn = MakeSpeedButton(panelTop, "sbtnZoomIn", 65, QStringLiteral("Zoom In"),
                                  PreviewGlyph::ZoomIn);
-    sbtnZoomOut = MakeSpeedButton(panelTop, "sbtnZoomOut", 64, QStringLiteral("Zoom Out"),
+    sbtnZoomOut = MakeSpeedButton(panelTop, "sbtnZoomOut", 89, QStringLiteral("Zoom Out"),
                                   PreviewGlyph::ZoomOut);
     sbtnZoomPageWidth =
-        MakeSpeedButton(panelTop, "sbtnZoomPageWidth", 96, QStringLiteral("Zoom Page Width"),
+        MakeSpeedButton(panelTop, "sbtnZoomPageWidth", 121, QStringLiteral("Zoom Page Width"),
                         PreviewGlyph::ZoomPageWidth);
     sbtnZoomWholePage =
-        MakeSpeedButton(panelTop, "sbtnZoomWholePage", 120, QStringLiteral("Zoom Whole Page"),
+        MakeSpeedButton(panelTop, "sbtnZoomWholePage", 145, QStringLiteral("Zoom Whole Page"),
                         PreviewGlyph::ZoomWholePage);
-    sbtnFirstPage = MakeSpeedButton(panelTop, "sbtnFirstPage", 152, QStringLiteral("First Page"),
+    sbtnFirstPage = MakeSpeedButton(panelTop, "sbtnFirstPage", 177, QStringLiteral("First Page"),
                                     PreviewGlyph::FirstPage);
-    sbtnPrevPage = MakeSpeedButton(panelTop, "sbtnPrevPage", 177, QStringLiteral("Prior Page"),
+    sbtnPrevPage = MakeSpeedButton(panelTop, "sbtnPrevPage", 202, QStringLiteral("Prior Page"),
                                    PreviewGlyph::PrevPage);
-    sbtnNextPage = MakeSpeedButton(panelTop, "sbtnNextPage", 202, QStringLiteral("Next Page"),
+    sbtnNextPage = MakeSpeedButton(panelTop, "sbtnNextPage", 227, QStringLiteral("Next Page"),
                                    PreviewGlyph::NextPage);
-    sbtnLastPage = MakeSpeedButton(panelTop, "sbtnLastPage", 227, QStringLiteral("Last Page"),
+    sbtnLastPage = MakeSpeedButton(panelTop, "sbtnLastPage", 252, QStringLiteral("Last Page"),
                                    PreviewGlyph::LastPage);
 
-    lblZoomPercent = MakeLabel(panelTop, "lblZoomPercent", 268, QStringLiteral("MS Sans Serif"),
+    lblZoomPercent = MakeLabel(panelTop, "lblZoomPercent", 293, QStringLiteral("MS Sans Serif"),
                                QStringLiteral("Zoom %"));
     OvcController1 = new entry::EntryController(this);
     OvcController1->setObjectName(QStringLiteral("OvcController1"));
     OvcNumericFieldZoomFactor = new entry::NumericField(panelTop);
     OvcNumericFieldZoomFactor->setObjectName(QStringLiteral("OvcNumericFieldZoomFactor"));
-    OvcNumericFieldZoomFactor->setGeometry(328, 10, 50, 21);
+    OvcNumericFieldZoomFactor->setGeometry(353, 10, 50, 21);
     OvcNumericFieldZoomFactor->setDataType(entry::NumericType::Single);
     OvcNumericFieldZoomFactor->setPictureMask(QStringLiteral("###.##"));
     OvcNumericFieldZoomFactor->setRange(1, 200);
     OvcNumericFieldZoomFactor->setCaretToEnd(true);
     OvcNumericFieldZoomFactor->setController(OvcController1);
 
-    lblPageNumber = MakeLabel(panelTop, "lblPageNumber", 400, QStringLiteral("Arial"),
+    lblPageNumber = MakeLabel(panelTop, "lblPageNumber", 425, QStringLiteral("Arial"),
                               QStringLiteral("Page #"));
     OvcNumericFieldPageNumber = new entry::NumericField(panelTop);
     OvcNumericFieldPageNumber->setObjectName(QStringLiteral("OvcNumericFieldPageNumber"));
-    OvcNumericFieldPageNumber->setGeometry(448, 10, 34, 21);
+    OvcNumericFieldPageNumber->setGeometry(473, 10, 34, 21);
     OvcNumericFieldPageNumber->setDataType(entry::NumericType::LongInt);
     OvcNumericFieldPageNumber->setPictureMask(QStringLiteral("999"));
     OvcNumericFieldPageNumber->setController(OvcController1);
@@ -259,7 +186,7 @@ TfrmPrintPreview::TfrmPrintPreview() {
     OvcNumericFieldPageNumber->setAccessibleDescription(QStringLiteral("Number of the page shown"));
 
     lblPageCount =
-        MakeLabel(panelTop, "lblPageCount", 488, QStringLiteral("Arial"), QStringLiteral("of 999"));
+        MakeLabel(panelTop, "lblPageCount", 513, QStringLiteral("Arial"), QStringLiteral("of 999"));
 
     ScrollBox = new QScrollArea(this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
@@ -289,6 +216,8 @@ TfrmPrintPreview::TfrmPrintPreview() {
             connect(item, &QAction::triggered, this, run);
     };
     connectClick(sbtnPrint, mmPrint, &TfrmPrintPreview::sbtnPrintClick);
+    connectClick(sbtnSavePdf, mmSavePdf, &TfrmPrintPreview::mmSavePdfClick);
+    connectClick(nullptr, mmExportCsv, &TfrmPrintPreview::mmExportCsvClick);
     connectClick(sbtnZoomIn, mmZoomIn, &TfrmPrintPreview::sbtnZoomInClick);
     connectClick(sbtnZoomOut, mmZoomOut, &TfrmPrintPreview::sbtnZoomOutClick);
     connectClick(sbtnZoomPageWidth, mmZoomPageWidth, &TfrmPrintPreview::sbtnZoomPageWidthClick);
@@ -371,20 +300,62 @@ void TfrmPrintPreview::mmCloseClick() {
 
 void TfrmPrintPreview::EnableCommands(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{
-             sbtnPrint, sbtnZoomIn, sbtnZoomOut, sbtnZoomPageWidth, sbtnZoomWholePage,
+             sbtnPrint, sbtnSavePdf, sbtnZoomIn, sbtnZoomOut, sbtnZoomPageWidth, sbtnZoomWholePage,
              sbtnFirstPage, sbtnPrevPage, sbtnNextPage, sbtnLastPage, OvcNumericFieldZoomFactor,
              OvcNumericFieldPageNumber})
         w->setEnabled(on);
-    for (QAction* a : {mmPrint, mmZoomIn, mmZoomOut, mmZoomPageWidth, mmZoomWholePage, mmPrevPage,
-                       mmNextPage, mmRuler})
+    for (QAction* a : {mmPrint, mmSavePdf, mmZoomIn, mmZoomOut, mmZoomPageWidth, mmZoomWholePage,
+                       mmPrevPage, mmNextPage, mmRuler})
         a->setEnabled(on);
+    // The schedule comes from whoever wrote the report; without it there is no table to export.
+    mmExportCsv->setEnabled(on && static_cast<bool>(ScheduleCsv));
 }
 
 // ---------------------------------------------------------------------------------------
 // Commands
 
 void TfrmPrintPreview::sbtnPrintClick() {
-    FilePrinter->Print();
+    // The report as read when the window was shown: what is printed is what is seen, even when
+    // the file has changed since.
+    FilePrinter->Print(FilePreview->Document());
+}
+
+QString TfrmPrintPreview::AskFileName(const QString& caption, const QString& name,
+                                      const QString& filter) {
+    if (lastFolder_.isEmpty()) {
+        lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (lastFolder_.isEmpty() || !QFileInfo(lastFolder_).isDir())
+            lastFolder_ = QDir::homePath();
+    }
+    QFileDialog dialog(this, caption, lastFolder_, filter);
+    dialog.setObjectName(QStringLiteral("dlgSaveFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString fileName = dialog.selectedFiles().constFirst();
+    // Remembered for the rest of the run, whether or not the file can be written.
+    lastFolder_ = QFileInfo(fileName).absolutePath();
+    return fileName;
+}
+
+void TfrmPrintPreview::mmSavePdfClick() {
+    const QString fileName =
+        AskFileName(QStringLiteral("Save as PDF"), QStringLiteral("Quimbly Report.pdf"),
+                    QStringLiteral("PDF files (*.pdf)"));
+    if (!fileName.isEmpty())
+        report::SaveReportPdf(FilePreview->Document(), fileName);
+}
+
+void TfrmPrintPreview::mmExportCsvClick() {
+    if (!ScheduleCsv)
+        return;
+    const QString fileName =
+        AskFileName(QStringLiteral("Export CSV"), QStringLiteral("Quimbly Schedule.csv"),
+                    QStringLiteral("CSV files (*.csv)"));
+    if (!fileName.isEmpty())
+        ScheduleCsv(fileName);
 }
 
 void TfrmPrintPreview::sbtnZoomInClick() {

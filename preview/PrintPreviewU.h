@@ -1,9 +1,13 @@
 #pragma once
-// The print preview window over the report file: zoom, paging, ruler, keyboard scrolling and
-// printing. It never writes the file and knows nothing of what it holds; the file preview
-// draws it one page at a time and the file printer prints it whole.
+// The print preview window over the report file: zoom, paging, ruler, keyboard scrolling,
+// printing and saving as PDF. It never writes the report file and knows nothing of what it
+// holds; the file preview reads it once and draws it one page at a time, and the same report
+// goes whole to the printer and into a PDF. The schedule's table (CSV) comes from the caller.
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -32,11 +36,16 @@ public:
     // The caller points both at the report file before each showing.
     reporting::FilePreview* FilePreview;
     reporting::FilePrinter* FilePrinter;
+    // Writes the schedule of the report shown as a table (CSV) to the file named. The caller
+    // sets it with the report; Export CSV is offered only while it is set.
+    std::function<void(const QString& fileName)> ScheduleCsv;
 
     // Controls, by their names.
     QMenuBar* MainMenu1;
     QMenu* mmFile;
     QAction* mmPrint;
+    QAction* mmSavePdf;
+    QAction* mmExportCsv;
     QAction* N4;
     QAction* mmClose;
     QMenu* mmView;
@@ -53,6 +62,7 @@ public:
 
     QFrame* panelTop;
     QToolButton* sbtnPrint;
+    QToolButton* sbtnSavePdf;
     QToolButton* sbtnZoomIn;
     QToolButton* sbtnZoomOut;
     QToolButton* sbtnZoomPageWidth;
@@ -84,6 +94,11 @@ private:
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
 
     void sbtnPrintClick();
+    void mmSavePdfClick();
+    void mmExportCsvClick();
+    // The save dialog, in the folder used last in this run (at first the documents folder),
+    // with `name` proposed; the chosen file, or nothing when cancelled.
+    QString AskFileName(const QString& caption, const QString& name, const QString& filter);
     void sbtnZoomInClick();
     void sbtnZoomOutClick();
     void sbtnZoomPageWidthClick();
@@ -104,6 +119,8 @@ private:
 
     // The commands that need a readable report file; off while none could be read.
     void EnableCommands(bool on);
+
+    QString lastFolder_;
 };
 
 extern TfrmPrintPreview* frmPrintPreview;

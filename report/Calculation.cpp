@@ -1,30 +1,9 @@
 #include "report/Calculation.h"
 
-#include "calc/Extended.h"
 #include "calc/RateSolver.h"
 #include "calc/Solvers.h"
 
-#include <cstdint>
-
 namespace report {
-
-namespace {
-
-// Question 3: the rate of return for N rounded to whole years. False when none is found;
-// then the record keeps its earlier rate and factor.
-bool SolveReturnRate(TDrawdownCase& c) {
-    const std::int32_t n = WholeYears(c.N);
-    const double r = SolveRate(c, n);
-    // Never a report that claims a rate that was not found.
-    if (!(r > RateSolverFailed))
-        return false;
-    c.ReturnFactor = r;
-    TFloatStatusScope fp;
-    c.R = fp.Store((Extended(r) - 1) * 100);
-    return true;
-}
-
-} // namespace
 
 std::optional<reporting::ReportDocument>
 Calculate(TDrawdownCase& c, const std::array<double, 4>& givens, const CalculationHooks& hooks,
@@ -49,7 +28,8 @@ Calculate(TDrawdownCase& c, const std::array<double, 4>& givens, const Calculati
         SolveStartingAmount(c);
         break;
     case qAWIN:
-        if (!SolveReturnRate(c)) {
+        // Never a report that claims a rate that was not found.
+        if (!SolveReturnFactor(c)) {
             hooks.NoRate(QString::fromLatin1(NoRateMessage));
             return std::nullopt;
         }

@@ -1,71 +1,53 @@
 #include "platform/reporting/FilePrinter.h"
 
-#include "platform/reporting/PageRenderer.h"
+#include "platform/reporting/CupsJob.h"
+#include "platform/reporting/PdfWriter.h"
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 
-#include <QPainter>
-#include <QPrinter>
-
-#include <algorithm>
+#include <QPageSize>
 
 namespace reporting {
 
 namespace {
 
-// The job's name and copies are set on the shared printer for this job only; the printer
-// set-up's own choices come back afterwards, whatever happens.
-class JobSettings {
-public:
-    JobSettings(QPrinter& printer, const ReportDocument& document)
-        : printer_(printer), docName_(printer.docName()), copies_(printer.copyCount()) {
-        printer_.setDocName(document.Title);
-        printer_.setCopyCount(std::max(1, document.Copies));
-    }
-    ~JobSettings() {
-        printer_.setDocName(docName_);
-        printer_.setCopyCount(copies_);
-    }
-    JobSettings(const JobSettings&) = delete;
-    JobSettings& operator=(const JobSettings&) = delete;
+// The paper by the name the spooler knows: a standard size by its name, any other by its
+// measure.
+QString MediaName(const ReportDocument& document) {
+    const QPageSize paper(QSizeF(document.PaperWidth, document.PaperHeight), QPageSize::Inch);
+    if (paper.id() != QPageSize::Custom)
+        return paper.key();
+    return QStringLiteral("Custom.%1x%2in")
+        .arg(document.PaperWidth, 0, 'f', 4)
+        .arg(document.PaperHeight, 0, 'f', 4);
+}
 
-private:
-    QPrinter& printer_;
-    QString docName_;
-    int copies_;
-};
+void NeedPrinter() {
+    if (!PrinterDevice::Global().HasPrinters())
+        throw ReportError("No printers are defined, aborting print job.");
+}
 
 } // namespace
 
 void FilePrinter::Print() {
-    PrinterDevice& device = PrinterDevice::Global();
-    if (!device.HasPrinters())
-        throw ReportError("No printers are defined, aborting print job.");
-    const ReportDocument document = ReadReportFile(FileName);
+    NeedPrinter();
+    Print(ReadReportFile(FileName));
+}
+
+void FilePrinter::Print(const ReportDocument& document) {
+    NeedPrinter();
     if (document.Pages.empty())
         return;
-
-    QPrinter& printer = device.Printer();
-    JobSettings job(printer, document);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer \"%1\" did not accept the print job.")
-                              .arg(printer.printerName())
-                              .toStdString());
-
-    // Each page at its actual size from the paper's top left corner, wherever the printer's
-    // printable area begins.
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
-    const QRectF pageRect(paper.topLeft() - printable.topLeft(),
-                          QSizeF(document.PaperWidth * printer.logicalDpiX(),
-                                 document.PaperHeight * printer.logicalDpiY()));
-    for (std::size_t i = 0; i < document.Pages.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        RenderPage(painter, document, static_cast<int>(i), pageRect);
-    }
-    painter.end();
+    PrinterDevice& device = PrinterDevice::Global();
+    // The pages go to the spooler as the PDF document that Save as PDF writes, drawn by the
+    // same page renderer, each at the report's own paper size.
+    CupsJob job;
+    job.Printer = device.PrinterName();
+    job.Title = document.Title;
+    job.Copies = document.Copies;
+    job.Media = MediaName(document);
+    job.Options = device.JobOptions();
+    SubmitCupsJob(job, PdfBytes(document, document.Title));
 }
 
 } // namespace reporting

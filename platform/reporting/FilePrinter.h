@@ -1,6 +1,8 @@
 #pragma once
-// The file printer: prints a whole report file, every page from first to last, on the
-// report engine's current printer, in the copies and under the title the file records.
+// The file printer: prints a whole report, every page from first to last, on the report
+// engine's current printer, in the copies and under the title the report records, portrait.
+
+#include "platform/reporting/ReportFile.h"
 
 #include <QString>
 
@@ -11,10 +13,13 @@ public:
     // The report file to print.
     QString FileName;
 
-    // Prints without asking anything. Throws ReportError, having printed nothing, when no
-    // printer is installed ("No printers are defined, aborting print job."), when the file
-    // cannot be read or is not a report file, or when the printer refuses the job.
+    // Reads the report file and prints it, without asking anything. Throws ReportError,
+    // having printed nothing, when no printer is installed ("No printers are defined,
+    // aborting print job."), when the file cannot be read or is not a report file, or when
+    // the printer refuses the job or is stopped (with the spooler's reason).
     void Print();
+    // Prints a report already read, with the errors above but for reading.
+    void Print(const ReportDocument& document);
 };
 
 } // namespace reporting

@@ -7,6 +7,8 @@
 #include <QSizeF>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -24,7 +26,17 @@ public:
     double PaperWidthInches() const;
     double PaperHeightInches() const;
     QSizeF PaperSizeInches() const;
-    // The system's standard printer dialog, modal; confirmed settings become current, cancel
+    // The copies chosen in the set-up, at least 1; reports record them and print that many.
+    int Copies() const;
+    // The queue chosen in the set-up, else the system's default printer, else the first one.
+    QString PrinterName() const;
+    // What a print job carries of the set-up besides the printer, paper and copies: two-sided
+    // printing, colour mode, collation, page order and the queue's own options. Never the
+    // orientation (every page is portrait) nor a page range (every page is printed).
+    std::vector<std::pair<QByteArray, QByteArray>> JobOptions() const;
+
+    // The system's standard printer dialog as a set-up dialog, modal: captioned "Printer
+    // Setup", with an OK button and no page range. Confirmed settings become current, cancel
     // changes nothing. Returns whether the user confirmed.
     bool SetupDialog(QWidget* parent);
 

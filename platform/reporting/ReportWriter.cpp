@@ -87,7 +87,7 @@ ReportDocument ReportWriter::ExecuteToDocument() {
     const QSizeF paper = PrinterDevice::Global().PaperSizeInches();
     document_ = ReportDocument{};
     document_.Title = Title;
-    document_.Copies = std::max(Copies, 1);
+    document_.Copies = std::max(Copies.value_or(PrinterDevice::Global().Copies()), 1);
     document_.PaperWidth = paper.width();
     document_.PaperHeight = paper.height();
     linesPerInch_ = 6;

@@ -42,7 +42,8 @@ public:
     // Settings of the writer.
     QString FileName;
     QString Title = QStringLiteral("ReportPrinter Report");
-    int Copies = 1;
+    // The copies the report records; unset, those chosen in the printer set-up.
+    std::optional<int> Copies;
     // The print event: writes the report; the writer is its sender.
     std::function<void(ReportWriter& sender)> OnPrint;
 

@@ -180,4 +180,32 @@ TEST(NewtonStep, VanishedDerivativeStallsUnlessTheResidualIsSmall) {
     EXPECT_FALSE(stalled);
 }
 
+TEST(SolveReturnFactor, WithoutARateLeavesTheRecordAsItWas) {
+    // W above A, one year with A and W apart, no withdrawal: no rate runs the balance out.
+    const struct {
+        double A, W, N;
+    } cases[] = {{50000, 60000, 30}, {50000, 60000, 950}, {1000000, 50000, 1}, {1000000, 0, 30}};
+    for (const auto& k : cases) {
+        TDrawdownCase c = Given(k.A, k.W, 3);
+        c.N = k.N;
+        c.R = 6;
+        c.ReturnFactor = 1.06;
+        const TDrawdownCase before = c;
+        EXPECT_FALSE(SolveReturnFactor(c)) << "A " << k.A << " W " << k.W << " N " << k.N;
+        EXPECT_EQ(c, before) << "A " << k.A << " W " << k.W << " N " << k.N;
+    }
+}
+
+TEST(SolveReturnFactor, UsesNRoundedToWholeYears) {
+    TDrawdownCase byGiven = Given(1000000, 50000, 3);
+    byGiven.N = 950.5;
+    TDrawdownCase byUsed = byGiven;
+    byUsed.N = 950;
+    ASSERT_TRUE(SolveReturnFactor(byGiven));
+    ASSERT_TRUE(SolveReturnFactor(byUsed));
+    EXPECT_EQ(byGiven.ReturnFactor, byUsed.ReturnFactor);
+    EXPECT_EQ(byGiven.R, byUsed.R);
+    EXPECT_EQ(byGiven.N, 950.5);
+}
+
 } // namespace

@@ -11,3 +11,13 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND TARGET reportdump)
                      $<TARGET_FILE:quimbly> $<TARGET_FILE:reportdump>)
     set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT 120 LABELS e2e)
 endif()
+
+# Save as PDF and Export CSV from the report window, under a window manager.
+find_program(PDFTOTEXT pdftotext)
+if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
+    add_test(NAME e2e.SaveAndExportFromTheReportWindowUnderX
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     bash ${CMAKE_CURRENT_LIST_DIR}/save_under_x.sh $<TARGET_FILE:quimbly>)
+    set_tests_properties(e2e.SaveAndExportFromTheReportWindowUnderX PROPERTIES
+                         TIMEOUT 120 LABELS e2e)
+endif()

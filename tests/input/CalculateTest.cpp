@@ -201,24 +201,56 @@ TEST_F(CalculateTest, WithdrawalWithNoYearsShowsDivisionByZeroAndKeepsWAndCaptio
 TEST_F(CalculateTest, FailedRateSolveTellsTheUserKeepsRateAndWritesNoReport) {
     calculate(qAWRI, std::array<double, 4>{1'000'000, 50'000, 6, 3}, 1);
     const TDrawdownCase before = frmInput->DrawdownCase;
-    Outcome o = calculate(qAWIN, std::array<double, 4>{1'000'000, 50'000, 3, 950}, 1);
-    ASSERT_EQ(o.boxes.size(), 1u);
-    EXPECT_EQ(o.boxes[0].text,
-              QStringLiteral("No rate of return could be found for these values."));
-    EXPECT_EQ(o.boxes[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
-    EXPECT_FALSE(o.previewShown);
-    const TDrawdownCase& c = frmInput->DrawdownCase;
-    EXPECT_EQ(c.R, before.R);
-    EXPECT_EQ(c.ReturnFactor, before.ReturnFactor);
-    EXPECT_EQ(c.GivenCaptions, before.GivenCaptions);
-    EXPECT_EQ(c.SolvedCaption, before.SolvedCaption);
-    EXPECT_EQ(c.N, 950);
+    // No rate runs these balances out in year N: W above A (with the guard tripping at once,
+    // too), one year with A and W apart, no withdrawal at all.
+    const std::array<double, 4> noRate[] = {{50'000, 60'000, 3, 30},
+                                            {50'000, 60'000, 3, 950},
+                                            {1'000'000, 50'000, 3, 1},
+                                            {1'000'000, 0, 3, 30}};
+    for (const auto& values : noRate) {
+        Outcome o = calculate(qAWIN, values, 1);
+        ASSERT_EQ(o.boxes.size(), 1u);
+        EXPECT_EQ(o.boxes[0].text,
+                  QStringLiteral("No rate of return could be found for these values."));
+        EXPECT_EQ(o.boxes[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(o.boxes[0].title, QStringLiteral("Quimbly"));
+        EXPECT_FALSE(o.previewShown);
+        const TDrawdownCase& c = frmInput->DrawdownCase;
+        EXPECT_EQ(c.R, before.R);
+        EXPECT_EQ(c.ReturnFactor, before.ReturnFactor);
+        EXPECT_EQ(c.GivenCaptions, before.GivenCaptions);
+        EXPECT_EQ(c.SolvedCaption, before.SolvedCaption);
+        EXPECT_EQ(c.N, values[3]);
+    }
 
     // The next question with R as a given is pre-filled with the earlier rate.
     RunWithModal([] { frmMain->btnARIN->click(); },
                  [](QWidget*) {
                      EXPECT_EQ(frmInput->Field(2)->value(), 6);
+                     frmInput->reject();
+                 });
+}
+
+TEST_F(CalculateTest, RateBeyondTheNewtonGuardGoesToTheRecordReportAndNextPreFill) {
+    // The Newton passes trip their guard at once from 925 years; for the rate that runs
+    // 1,000,000 out in 950 years, A/W = 20 = sum (1.03/r)^j, r is 1.03 / 0.95 to nine digits.
+    Outcome o = calculate(qAWIN, std::array<double, 4>{1'000'000, 50'000, 3, 950}, 1);
+    EXPECT_TRUE(o.boxes.empty());
+    EXPECT_TRUE(o.previewShown);
+    const TDrawdownCase& c = frmInput->DrawdownCase;
+    EXPECT_NEAR(c.ReturnFactor, 1.03 / 0.95, 1e-9);
+    EXPECT_NEAR(c.R, 8.4210526, 1e-6);
+    EXPECT_EQ(c.SolvedCaption, caption(frmMain->lblR));
+    ASSERT_TRUE(o.report.has_value());
+    EXPECT_EQ(rowCount(*o.report), 950);
+    bool rateShown = false;
+    for (const auto& item : o.report->Pages.at(0).Items)
+        rateShown = rateShown || item.Text == QStringLiteral("8.42%");
+    EXPECT_TRUE(rateShown);
+
+    RunWithModal([] { frmMain->btnARIN->click(); },
+                 [](QWidget*) {
+                     EXPECT_NEAR(frmInput->Field(2)->value(), 8.42, 0.005);
                      frmInput->reject();
                  });
 }
@@ -230,7 +262,7 @@ TEST_F(CalculateTest, FailedRateSolveLeavesAnEarlierReportFileUntouched) {
                      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
                      earlier.write("earlier");
                      earlier.close();
-                     const double values[] = {1'000'000, 50'000, 3, 950};
+                     const double values[] = {50'000, 60'000, 3, 950};
                      for (int k = 1; k <= 4; ++k)
                          frmInput->Field(k)->setValue(values[k - 1]);
                      testing_support::CaptureMessageBox([] { frmInput->bbtnCalculate->click(); });

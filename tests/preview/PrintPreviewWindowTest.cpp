@@ -170,14 +170,16 @@ TEST_F(PrintPreviewWindowTest, ControlsMenusAndShortcutsAreThereByName) {
     };
     const Button buttons[] = {
         {"sbtnPrint", {8, 8, 25, 25}, "Print"},
-        {"sbtnZoomIn", {40, 8, 25, 25}, "Zoom In"},
-        {"sbtnZoomOut", {64, 8, 25, 25}, "Zoom Out"},
-        {"sbtnZoomPageWidth", {96, 8, 25, 25}, "Zoom Page Width"},
-        {"sbtnZoomWholePage", {120, 8, 25, 25}, "Zoom Whole Page"},
-        {"sbtnFirstPage", {152, 8, 25, 25}, "First Page"},
-        {"sbtnPrevPage", {177, 8, 25, 25}, "Prior Page"},
-        {"sbtnNextPage", {202, 8, 25, 25}, "Next Page"},
-        {"sbtnLastPage", {227, 8, 25, 25}, "Last Page"},
+        // Save as PDF beside Print moves the rest of the panel 25 pixels to the right.
+        {"sbtnSavePdf", {33, 8, 25, 25}, "Save as PDF"},
+        {"sbtnZoomIn", {65, 8, 25, 25}, "Zoom In"},
+        {"sbtnZoomOut", {89, 8, 25, 25}, "Zoom Out"},
+        {"sbtnZoomPageWidth", {121, 8, 25, 25}, "Zoom Page Width"},
+        {"sbtnZoomWholePage", {145, 8, 25, 25}, "Zoom Whole Page"},
+        {"sbtnFirstPage", {177, 8, 25, 25}, "First Page"},
+        {"sbtnPrevPage", {202, 8, 25, 25}, "Prior Page"},
+        {"sbtnNextPage", {227, 8, 25, 25}, "Next Page"},
+        {"sbtnLastPage", {252, 8, 25, 25}, "Last Page"},
     };
     for (const Button& b : buttons) {
         SCOPED_TRACE(b.name);
@@ -198,6 +200,8 @@ TEST_F(PrintPreviewWindowTest, ControlsMenusAndShortcutsAreThereByName) {
     };
     const Item items[] = {
         {"mmPrint", "&Print", {}},
+        {"mmSavePdf", "Save as &PDF...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mmExportCsv", "Export &CSV...", {}},
         {"mmClose", "&Close", QKeySequence(Qt::Key_Escape)},
         {"mmZoomIn", "Zoom In", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {"mmZoomOut", "Zoom Out", QKeySequence(Qt::CTRL | Qt::Key_O)},
@@ -219,17 +223,17 @@ TEST_F(PrintPreviewWindowTest, ControlsMenusAndShortcutsAreThereByName) {
     EXPECT_EQ(form->mmFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(form->mmView->title(), QStringLiteral("&View"));
     const QList<QAction*> file = form->mmFile->actions();
-    ASSERT_EQ(file.size(), 3);
-    EXPECT_TRUE(file[1]->isSeparator());
+    ASSERT_EQ(file.size(), 5);
+    EXPECT_TRUE(file[3]->isSeparator());
     const QList<QAction*> view = form->mmView->actions();
     ASSERT_EQ(view.size(), 10);
     for (int separator : {2, 5, 8})
         EXPECT_TRUE(view[separator]->isSeparator());
 
-    EXPECT_EQ(form->OvcNumericFieldZoomFactor->geometry(), QRect(328, 10, 50, 21));
+    EXPECT_EQ(form->OvcNumericFieldZoomFactor->geometry(), QRect(353, 10, 50, 21));
     EXPECT_EQ(form->OvcNumericFieldZoomFactor->pictureMask(), QStringLiteral("###.##"));
     EXPECT_EQ(form->OvcNumericFieldZoomFactor->dataType(), entry::NumericType::Single);
-    EXPECT_EQ(form->OvcNumericFieldPageNumber->geometry(), QRect(448, 10, 34, 21));
+    EXPECT_EQ(form->OvcNumericFieldPageNumber->geometry(), QRect(473, 10, 34, 21));
     EXPECT_EQ(form->OvcNumericFieldPageNumber->pictureMask(), QStringLiteral("999"));
     EXPECT_EQ(form->OvcNumericFieldPageNumber->dataType(), entry::NumericType::LongInt);
     EXPECT_EQ(form->lblZoomPercent->text(), QStringLiteral("Zoom %"));

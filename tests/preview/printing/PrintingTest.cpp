@@ -6,25 +6,38 @@
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
+#include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 #include "preview/PrintPreviewU.h"
+#include "report/ReportExport.h"
 #include "tests/common/PdfTools.h"
 #include "tests/common/SampleReports.h"
 #include "tests/common/TestSupport.h"
 #include "tests/preview/PreviewReports.h"
 #include "tests/preview/PreviewWindowFixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -34,6 +47,7 @@ QString Env(const char* name) {
 }
 
 using pdf_tools::RunTool;
+using testing_support::RunWithModal;
 
 class PrintingTest : public preview_test::PreviewWindowTest {
 protected:
@@ -58,6 +72,23 @@ protected:
                                           act();
                                           form->close();
                                       });
+    }
+
+    // Prints from page 2 of the report shown and expects the error box `message`, with the
+    // window, its page and its zoom as they were.
+    void ExpectPrintRefused(const QString& message) {
+        form->FilePreview->ShowPage(2);
+        const double zoom = form->FilePreview->ZoomFactor();
+        const auto box = testing_support::CaptureMessageBox(
+            [&] { QTest::mouseClick(form->sbtnPrint, Qt::LeftButton); });
+        ASSERT_TRUE(box.has_value());
+        EXPECT_EQ(box->text, message);
+        EXPECT_EQ(box->title, QStringLiteral("Quimbly"));
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->FilePreview->Active());
+        EXPECT_EQ(form->FilePreview->CurrentPage(), 2);
+        EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
     }
 
     testing_support::ScopedWorkDir dir;
@@ -167,24 +198,204 @@ int JobCount() {
     return static_cast<int>(list.count(QLatin1Char('\n')));
 }
 
-TEST_F(CupsPrinting, UnreadableReportFileShowsItsErrorAndPrintsNothing) {
+// The file printer on its own reads the file it is given: one it cannot read is its error,
+// and nothing is printed.
+TEST_F(CupsPrinting, UnreadableReportFileIsTheFilePrintersErrorAndPrintsNothing) {
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    const int jobsBefore = JobCount();
+    reporting::FilePrinter printer;
+    printer.FileName = file;
+    try {
+        printer.Print();
+        ADD_FAILURE() << "no error";
+    } catch (const reporting::ReportError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Error initializing input stream \"%1\"").arg(file));
+    }
+    // A job is queued before printing returns; none was.
+    EXPECT_EQ(JobCount(), jobsBefore);
+}
+
+// The job that the queue saved after `before` was listed; empty when none came within 30 s.
+QString NewJob(const QString& jobs, const QStringList& before) {
+    QString job;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const QString& name : QDir(jobs).entryList({QStringLiteral("*.pdf")}))
+                if (!before.contains(name))
+                    job = QDir(jobs).filePath(name);
+            return !job.isEmpty();
+        },
+        30000);
+    return job;
+}
+
+QString SavedField(const QString& job, const char* suffix) {
+    QFile file(job.chopped(4) + QLatin1String(suffix));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+TEST_F(CupsPrinting, PrintsTheReportShownEvenWhenTheFileIsReplacedUnderThePreview) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
     const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
     samples::WriteReportFile(file, preview_test::YearsCase(120));
-    const int jobsBefore = JobCount();
+    const reporting::ReportDocument shown = reporting::ReadReportFile(file);
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
 
     PointAt(file);
     Showing([&] {
-        ASSERT_TRUE(QFile::remove(file));
-        const auto box = testing_support::CaptureMessageBox(
-            [&] { QTest::mouseClick(form->sbtnPrint, Qt::LeftButton); });
-        ASSERT_TRUE(box.has_value());
-        EXPECT_EQ(box->text, QStringLiteral("Error initializing input stream \"%1\"").arg(file));
-        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        // Another copy of the program in the same folder writes its own report under the name.
+        samples::WriteReportFile(file, preview_test::YearsCase(30));
+        ASSERT_NE(reporting::ReadReportFile(file), shown);
+        QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
         EXPECT_TRUE(form->FilePreview->Active());
-        EXPECT_EQ(form->FilePreview->CurrentPage(), 1);
     });
-    // A job is queued before printing returns; none was.
-    EXPECT_EQ(JobCount(), jobsBefore);
+
+    const QString job = NewJob(jobs, before);
+    ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
+    pdf_tools::ExpectReportText(job, shown);
+}
+
+// Landscape chosen in the set-up, two copies: the report stays portrait and records the
+// copies, and the job is portrait, has every row of every page, and asks for two copies. The
+// PDF that Save as PDF writes from the same preview has the same text, page by page.
+TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    struct Paper {
+        const char* name;
+        QPageSize::PageSizeId id;
+    };
+    for (const Paper& paper : {Paper{"A4", QPageSize::A4}, Paper{"A5", QPageSize::A5}}) {
+        SCOPED_TRACE(paper.name);
+        QPrinter& printer = reporting::PrinterDevice::Global().Printer();
+        ASSERT_TRUE(printer.setPageSize(QPageSize(paper.id)));
+        ASSERT_TRUE(printer.setPageOrientation(QPageLayout::Landscape));
+        printer.setCopyCount(2);
+        struct Restore {
+            QPrinter& printer;
+            ~Restore() {
+                printer.setPageOrientation(QPageLayout::Portrait);
+                printer.setCopyCount(1);
+            }
+        } restore{printer};
+
+        const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+        samples::WriteReportFile(file, preview_test::YearsCase(120));
+        const reporting::ReportDocument document = reporting::ReadReportFile(file);
+        EXPECT_EQ(document.Copies, 2);
+        const QSizeF inches = QPageSize(paper.id).size(QPageSize::Inch);
+        EXPECT_NEAR(document.PaperWidth, inches.width(), 0.01);
+        EXPECT_NEAR(document.PaperHeight, inches.height(), 0.01);
+
+        const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+        const QString pdf = dir.file(QStringLiteral("saved.pdf"));
+        PointAt(file);
+        Showing([&] {
+            QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
+            report::SaveReportPdf(form->FilePreview->Document(), pdf);
+        });
+        const QString job = NewJob(jobs, before);
+        ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
+        EXPECT_EQ(SavedField(job, ".copies"), QStringLiteral("2"));
+        EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("ReportPrinter Report"));
+        const QString size = pdf_tools::Info(job).value(QStringLiteral("Page size"));
+        const QSizeF points = QPageSize(paper.id).size(QPageSize::Point);
+        EXPECT_TRUE(size.startsWith(QStringLiteral("%1 x %2")
+                                        .arg(std::round(points.width()))
+                                        .arg(std::round(points.height()))) ||
+                    size.contains(QStringLiteral("(%1)").arg(QLatin1String(paper.name))))
+            << size.toStdString();
+        // On A5 the 7-inch table is wider than the paper and its edges are cut, on screen as
+        // on paper; on A4 every text of the report is on the printed page.
+        if (paper.id == QPageSize::A4)
+            pdf_tools::ExpectReportText(job, document);
+        EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")),
+                  QString::number(document.Pages.size()));
+        EXPECT_EQ(pdf_tools::PageTextsWithoutBlanks(pdf), pdf_tools::PageTextsWithoutBlanks(job));
+    }
+}
+
+// A queue that turns jobs away, and one that is stopped: the user reads the spooler's reason,
+// no job is queued, and the preview stays as it was.
+TEST_F(CupsPrinting, ARefusedOrStoppedQueueIsReportedAndThePreviewStays) {
+    struct Queue {
+        const char* what;
+        const char* stop;
+        const char* restart;
+        const char* message;
+    };
+    const Queue queues[] = {
+        {"rejecting", "cupsreject", "cupsaccept",
+         "The printer \"QuimblyTest\" did not accept the print job: Destination \"QuimblyTest\" "
+         "is not accepting jobs. (Out of paper for the test)"},
+        {"disabled", "cupsdisable", "cupsenable",
+         "The printer \"QuimblyTest\" is stopped: Out of paper for the test."},
+    };
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    samples::WriteReportFile(file, preview_test::YearsCase(120));
+    for (const Queue& queue : queues) {
+        SCOPED_TRACE(queue.what);
+        RunTool(QLatin1String(queue.stop),
+                {QStringLiteral("-r"), QStringLiteral("Out of paper for the test"),
+                 QStringLiteral("QuimblyTest")});
+        struct Restart {
+            const char* command;
+            ~Restart() { RunTool(QLatin1String(command), {QStringLiteral("QuimblyTest")}); }
+        } restart{queue.restart};
+        const int jobsBefore = JobCount();
+
+        PointAt(file);
+        Showing([&] { ExpectPrintRefused(QLatin1String(queue.message)); });
+        EXPECT_EQ(JobCount(), jobsBefore);
+    }
+}
+
+// Printer Setup is a set-up: its caption, an OK button, no page range and no word of
+// printing; the copies chosen in it are the engine's.
+TEST_F(CupsPrinting, PrinterSetupIsASetUpDialog) {
+    const QRegularExpression printWord(QStringLiteral("\\bprint(ing)?\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    bool confirmed = false;
+    ASSERT_TRUE(RunWithModal(
+        [&] { confirmed = reporting::PrinterDevice::Global().SetupDialog(nullptr); },
+        [&](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Printer Setup"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            ASSERT_NE(buttons->button(QDialogButtonBox::Ok), nullptr);
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+            QStringList texts;
+            for (auto* w : dialog->findChildren<QAbstractButton*>())
+                if (w->isVisibleTo(dialog))
+                    texts << w->text();
+            for (auto* w : dialog->findChildren<QLabel*>())
+                if (w->isVisibleTo(dialog))
+                    texts << w->text();
+            for (auto* w : dialog->findChildren<QGroupBox*>())
+                if (w->isVisibleTo(dialog))
+                    texts << w->title();
+            for (auto* w : dialog->findChildren<QTabWidget*>())
+                for (int i = 0; i < w->count(); ++i)
+                    texts << w->tabText(i);
+            for (auto* w : dialog->findChildren<QComboBox*>())
+                if (w->isVisibleTo(dialog))
+                    for (int i = 0; i < w->count(); ++i)
+                        texts << w->itemText(i);
+            for (QString text : texts) {
+                text.remove(QLatin1Char('&'));
+                EXPECT_FALSE(printWord.match(text).hasMatch()) << text.toStdString();
+            }
+            auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+            ASSERT_NE(copies, nullptr);
+            copies->setValue(3);
+            buttons->button(QDialogButtonBox::Ok)->click();
+        }));
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(reporting::PrinterDevice::Global().Copies(), 3);
+    reporting::PrinterDevice::Global().Printer().setCopyCount(1);
 }
 
 TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
@@ -194,18 +405,7 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
 
     PointAt(file);
     Showing([&] {
-        form->FilePreview->ShowPage(2);
-        const double zoom = form->FilePreview->ZoomFactor();
-        const auto box = testing_support::CaptureMessageBox(
-            [&] { QTest::mouseClick(form->sbtnPrint, Qt::LeftButton); });
-        ASSERT_TRUE(box.has_value());
-        EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
-        EXPECT_EQ(box->title, QStringLiteral("Quimbly"));
-        EXPECT_EQ(box->icon, QMessageBox::Critical);
-        EXPECT_TRUE(form->isVisible());
-        EXPECT_TRUE(form->FilePreview->Active());
-        EXPECT_EQ(form->FilePreview->CurrentPage(), 2);
-        EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
+        ExpectPrintRefused(QStringLiteral("No printers are defined, aborting print job."));
     });
 }
 

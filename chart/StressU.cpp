@@ -1,0 +1,510 @@
+#include "chart/StressU.h"
+
+#include "calc/Solvers.h"
+#include "chart/BalanceChart.h"
+#include "platform/entry/NumericField.h"
+#include "platform/forms/Application.h"
+#include "platform/regional/NumberFormats.h"
+#include "platform/reporting/PrinterDevice.h"
+#include "report/ScheduleRows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// How long the fields must rest before a run starts.
+constexpr int DebounceMs = 300;
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString Money(double value) {
+    return Text(regional::FormatCurrency(value));
+}
+
+QString Whole(double value) {
+    const QString text = Text(regional::FormatGroupedWhole(value));
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+QPointer<TfrmStress> frmStress;
+
+} // namespace
+
+struct TfrmStress::Job {
+    quint64 generation = 0;
+    std::atomic<bool> cancel{false};
+    std::jthread thread;
+};
+
+std::vector<double> ScheduleBalances(const stress::Plan& plan) {
+    TDrawdownCase c;
+    c.A = plan.A;
+    c.W = plan.W;
+    c.R = plan.R;
+    c.I = plan.I;
+    c.N = plan.N;
+    SetReturnFactor(c);
+    SetInflationFactor(c);
+    std::vector<double> balances{plan.A};
+    TScheduleRowState rows;
+    report::StartScheduleRows(c, rows);
+    do {
+        report::ScheduleRowStep(
+            c, rows, [&](const TScheduleRowState& row) { balances.push_back(row.RunningBalance); });
+    } while (report::NextScheduleYear(rows));
+    return balances;
+}
+
+TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmStress"));
+    setWindowTitle(QStringLiteral("Quimbly Stress Test"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    // Before the fields, whose changes start it.
+    debounce_ = new QTimer(this);
+    debounce_->setSingleShot(true);
+    debounce_->setInterval(DebounceMs);
+    connect(debounce_, &QTimer::timeout, this, forms::Guarded([this] { StartRun(); }));
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    auto* side = new QVBoxLayout;
+    auto* form = new QFormLayout;
+    side->addLayout(form);
+    columns->addLayout(side);
+
+    edtA = MakeField("edtA", "$#,###,###,###.##", 0, 999999999999.99, false);
+    edtW = MakeField("edtW", "$#,###,###,###.##", 0, 999999999999.99, false);
+    edtR = MakeField("edtR", "##.##", -99.99, 99.99, false);
+    edtI = MakeField("edtI", "##.##", -99.99, 99.99, false);
+    edtN = MakeField("edtN", "####", 1, 1000, true);
+    edtSigma = MakeField("edtSigma", "##.##", 0, 99.99, false);
+    edtPaths = MakeField("edtPaths", "#,###,###", 1000, 1000000, true);
+    edtSeed = MakeField("edtSeed", "#########", 0, 999999999, true);
+    edtTarget = MakeField("edtTarget", "##.##", 1, 99.99, false);
+    form->addRow(tr("Starting amount (A):"), edtA);
+    form->addRow(tr("Withdrawal in year 1 (W):"), edtW);
+    form->addRow(tr("Rate of return (R), %:"), edtR);
+    form->addRow(tr("Inflation rate (I), %:"), edtI);
+    form->addRow(tr("Years (N):"), edtN);
+    form->addRow(tr("Volatility (σ), %:"), edtSigma);
+    form->addRow(tr("Paths:"), edtPaths);
+    form->addRow(tr("Seed:"), edtSeed);
+    form->addRow(tr("Target success, %:"), edtTarget);
+    edtSigma->setValue(12);
+    edtPaths->setValue(10000);
+    edtSeed->setValue(1);
+    edtTarget->setValue(90);
+    edtN->setValue(1);
+
+    lblSource = new QLabel(this);
+    lblSource->setObjectName(QStringLiteral("lblSource"));
+    lblSource->setWordWrap(true);
+    btnReturnsFile = new QPushButton(QStringLiteral("Returns from file..."), this);
+    btnReturnsFile->setObjectName(QStringLiteral("btnReturnsFile"));
+    btnLognormal = new QPushButton(tr("&Lognormal returns"), this);
+    btnLognormal->setObjectName(QStringLiteral("btnLognormal"));
+    auto* sourceButtons = new QHBoxLayout;
+    sourceButtons->addWidget(btnReturnsFile);
+    sourceButtons->addWidget(btnLognormal);
+    side->addWidget(lblSource);
+    side->addLayout(sourceButtons);
+
+    auto figureLabel = [this](const char* name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    lblSuccess = figureLabel("lblSuccess");
+    lblYears = figureLabel("lblYears");
+    lblSafe = figureLabel("lblSafe");
+    lblStatus = figureLabel("lblStatus");
+    for (QLabel* label : {lblSuccess, lblYears, lblSafe, lblStatus})
+        side->addWidget(label);
+
+    pbRun = new QProgressBar(this);
+    pbRun->setObjectName(QStringLiteral("pbRun"));
+    btnCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* runRow = new QHBoxLayout;
+    runRow->addWidget(pbRun);
+    runRow->addWidget(btnCancel);
+    side->addLayout(runRow);
+    side->addStretch();
+    pbRun->setVisible(false);
+    btnCancel->setVisible(false);
+
+    chtBalance = new BalanceChart(this);
+    columns->addWidget(chtBalance, 1);
+    setCentralWidget(central);
+
+    mmFile = menuBar()->addMenu(tr("&File"));
+    mmFile->setObjectName(QStringLiteral("mmFile"));
+    mmPrint = mmFile->addAction(tr("&Print..."));
+    mmPrint->setObjectName(QStringLiteral("mmPrint"));
+    mmPrint->setShortcut(QKeySequence::Print);
+    mmSaveChart = mmFile->addAction(tr("&Save Chart as PNG or PDF..."));
+    mmSaveChart->setObjectName(QStringLiteral("mmSaveChart"));
+    mmSaveChart->setShortcut(QKeySequence::Save);
+    mmReturnsFile = mmFile->addAction(QStringLiteral("Returns from file..."));
+    mmReturnsFile->setObjectName(QStringLiteral("mmReturnsFile"));
+    mmFile->addSeparator();
+    mmClose = mmFile->addAction(tr("&Close"));
+    mmClose->setObjectName(QStringLiteral("mmClose"));
+    mmClose->setShortcut(Qt::Key_Escape);
+
+    auto askReturnsFile = forms::Guarded([this] {
+        const QString name = QFileDialog::getOpenFileName(
+            this, tr("Returns from file"), QString(), tr("Returns (*.csv *.txt);;All files (*)"));
+        if (!name.isEmpty())
+            LoadReturnsFile(name);
+    });
+    connect(btnReturnsFile, &QPushButton::clicked, this, askReturnsFile);
+    connect(mmReturnsFile, &QAction::triggered, this, askReturnsFile);
+    connect(btnLognormal, &QPushButton::clicked, this, forms::Guarded([this] { UseLognormal(); }));
+    connect(btnCancel, &QPushButton::clicked, this, forms::Guarded([this] { CancelRun(); }));
+    connect(mmPrint, &QAction::triggered, this, forms::Guarded([this] { PrintChart(); }));
+    connect(mmSaveChart, &QAction::triggered, this, forms::Guarded([this] {
+                const QString documents =
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                const QString name = QFileDialog::getSaveFileName(
+                    this, tr("Save Chart"), QDir(documents).filePath(QStringLiteral("chart.png")),
+                    tr("PNG image (*.png);;PDF document (*.pdf)"));
+                if (!name.isEmpty())
+                    SaveChart(name);
+            }));
+    connect(mmClose, &QAction::triggered, this, &QWidget::close);
+
+    UseLognormal();
+    resize(1000, 560);
+}
+
+TfrmStress::~TfrmStress() {
+    EndJobs(true);
+}
+
+entry::NumericField* TfrmStress::MakeField(const char* name, const char* mask, double low,
+                                           double high, bool whole) {
+    auto* field = new entry::NumericField(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setDataType(whole ? entry::NumericType::LongInt : entry::NumericType::Double);
+    field->setRange(low, high);
+    field->setPictureMask(QString::fromLatin1(mask));
+    field->setMinimumWidth(150);
+    connect(field, &QLineEdit::textChanged, this, [this] { ScheduleRun(); });
+    return field;
+}
+
+void TfrmStress::SetPlan(const stress::Plan& plan) {
+    edtA->setValue(plan.A);
+    edtW->setValue(plan.W);
+    edtR->setValue(plan.R);
+    edtI->setValue(plan.I);
+    edtN->setValue(std::max(1, plan.N));
+    ScheduleRun();
+}
+
+bool TfrmStress::running() const {
+    return running_.has_value();
+}
+
+void TfrmStress::ScheduleRun() {
+    debounce_->start();
+}
+
+std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
+    struct Check {
+        const entry::NumericField* field;
+        QString name;
+        double low, high;
+    };
+    const Check checks[] = {
+        {edtA, tr("The starting amount"), 0, 999999999999.99},
+        {edtW, tr("The withdrawal"), 0, 999999999999.99},
+        {edtR, tr("The rate of return"), -99.99, 99.99},
+        {edtI, tr("The inflation rate"), -99.99, 99.99},
+        {edtN, tr("The years"), 1, 1000},
+        {edtSigma, tr("The volatility"), 0, 99.99},
+        {edtPaths, tr("The paths"), 1000, 1000000},
+        {edtSeed, tr("The seed"), 0, 999999999},
+        {edtTarget, tr("The target success"), 1, 99.99},
+    };
+    for (const Check& c : checks) {
+        const double v = c.field->value();
+        if (!(v >= c.low && v <= c.high)) {
+            problem = tr("%1 must be from %2 to %3.")
+                          .arg(c.name, Text(regional::FormatGroupedWhole(c.low)),
+                               Text(regional::FormatGroupedWhole(c.high)));
+            if (c.low == 0)
+                problem = tr("%1 must be from 0 to %2.")
+                              .arg(c.name, Text(regional::FormatGroupedWhole(c.high)));
+            return std::nullopt;
+        }
+    }
+    Inputs in;
+    in.plan = {edtA->value(), edtW->value(), edtR->value(), edtI->value(),
+               static_cast<int>(std::lround(edtN->value()))};
+    in.source.sigma = edtSigma->value();
+    in.source.paths = std::llround(edtPaths->value());
+    in.source.seed = static_cast<std::uint64_t>(std::llround(edtSeed->value()));
+    in.source.history = history_;
+    in.target = edtTarget->value();
+    if (history_ && stress::PathCount(in.source, in.plan.N) < 1) {
+        problem = tr("The returns file has %1 years; %2 are needed.")
+                      .arg(history_->years.size())
+                      .arg(in.plan.N);
+        return std::nullopt;
+    }
+    return in;
+}
+
+void TfrmStress::StartRun() {
+    QString problem;
+    const std::optional<Inputs> inputs = ReadInputs(problem);
+    if (!inputs) {
+        EndJobs(false);
+        ++generation_;
+        running_.reset();
+        pbRun->setVisible(false);
+        btnCancel->setVisible(false);
+        lblStatus->setText(problem);
+        return;
+    }
+    EndJobs(false);
+    const quint64 generation = ++generation_;
+    auto job = std::make_unique<Job>();
+    job->generation = generation;
+    Job* j = job.get();
+    running_ = inputs;
+    pbRun->setRange(0, inputs->plan.N);
+    pbRun->setValue(0);
+    pbRun->setVisible(true);
+    btnCancel->setVisible(true);
+    lblStatus->setText(tr("Running %1 paths...")
+                           .arg(Whole(double(stress::PathCount(inputs->source, inputs->plan.N)))));
+    const Inputs in = *inputs;
+    j->thread = std::jthread([this, j, generation, in] {
+        stress::RunControl control;
+        control.cancel = &j->cancel;
+        control.progress = [this, generation](int done, int total) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, done, total] { OnProgress(generation, done, total); },
+                Qt::QueuedConnection);
+        };
+        std::optional<stress::Result> result;
+        QString error;
+        try {
+            result = stress::Run(in.plan, in.source, in.target, control);
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, result = std::move(result), error] {
+                OnFinished(generation, result, error);
+            },
+            Qt::QueuedConnection);
+    });
+    jobs_.push_back(std::move(job));
+}
+
+// Asks every run to stop; with `wait`, also waits for them (the window is going away).
+void TfrmStress::EndJobs(bool wait) {
+    for (auto& job : jobs_)
+        job->cancel = true;
+    if (wait)
+        jobs_.clear();
+}
+
+void TfrmStress::CancelRun() {
+    if (!running_)
+        return;
+    EndJobs(false);
+    ++generation_;
+    running_.reset();
+    pbRun->setVisible(false);
+    btnCancel->setVisible(false);
+    lblStatus->setText(tr("Cancelled; the figures shown are from the run before."));
+}
+
+void TfrmStress::OnProgress(quint64 generation, int done, int) {
+    if (generation == generation_)
+        pbRun->setValue(done);
+}
+
+void TfrmStress::OnFinished(quint64 generation, std::optional<stress::Result> result,
+                            QString error) {
+    // The run has said its last word: its thread ends at once.
+    std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
+    if (generation != generation_ || !running_)
+        return; // a newer run, or none, is wanted now
+    const Inputs inputs = *running_;
+    running_.reset();
+    pbRun->setVisible(false);
+    btnCancel->setVisible(false);
+    if (!result) {
+        lblStatus->setText(error);
+        return;
+    }
+    ShowFigures(inputs, *result);
+}
+
+void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result) {
+    const int N = inputs.plan.N;
+    shown_ = result;
+    chtBalance->ShowBalances(ScheduleBalances(inputs.plan), result);
+    lblSuccess->setText(tr("Chance the money lasts %1 years: %2")
+                            .arg(N)
+                            .arg(Text(regional::FormatPercent(result.success * 100))));
+    lblYears->setText(tr("Years it lasts (at most %1): %2 at the 10th, %3 at the 50th, %4 at "
+                         "the 90th percentile")
+                          .arg(N)
+                          .arg(result.yearsP10)
+                          .arg(result.yearsP50)
+                          .arg(result.yearsP90));
+    lblSafe->setText(tr("Safe withdrawal (lasts %1 years in %2 of paths): %3")
+                         .arg(N)
+                         .arg(Text(regional::FormatPercent(inputs.target)))
+                         .arg(Money(result.safeWithdrawal)));
+    lblStatus->setText(tr("%1 paths").arg(Whole(double(result.paths))));
+}
+
+bool TfrmStress::LoadReturnsFile(const QString& fileName) {
+    QString problem;
+    std::optional<Inputs> inputs = ReadInputs(problem);
+    const int N = inputs ? inputs->plan.N : static_cast<int>(std::lround(edtN->value()));
+    try {
+        stress::ReturnsTable table =
+            stress::ReadReturnsFile(QFile::encodeName(fileName).toStdString(), N);
+        table.name = QFileInfo(fileName).fileName().toStdString();
+        history_ = std::move(table);
+    } catch (const stress::ReturnsFileError& e) {
+        forms::Application::ShowErrorMessage(
+            tr("%1: %2").arg(QDir::toNativeSeparators(fileName), QString::fromStdString(e.what())));
+        return false;
+    }
+    lblSource->setText(tr("Returns from %1, %2 to %3")
+                           .arg(Text(history_->name))
+                           .arg(history_->years.front().year)
+                           .arg(history_->years.back().year));
+    for (auto* field : {edtSigma, edtPaths, edtSeed})
+        field->setEnabled(false);
+    btnLognormal->setEnabled(true);
+    ScheduleRun();
+    return true;
+}
+
+void TfrmStress::UseLognormal() {
+    history_.reset();
+    lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));
+    for (auto* field : {edtSigma, edtPaths, edtSeed})
+        field->setEnabled(true);
+    btnLognormal->setEnabled(false);
+    ScheduleRun();
+}
+
+void TfrmStress::RenderPage(QPainter& painter, const QRectF& page) {
+    painter.save();
+    QFont font = painter.font();
+    font.setPointSizeF(11);
+    painter.setFont(font);
+    const qreal line = painter.fontMetrics().lineSpacing();
+    qreal y = page.top();
+    for (const QLabel* label : {lblSource, lblSuccess, lblYears, lblSafe}) {
+        painter.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft, label->text());
+        y += line;
+    }
+    painter.restore();
+    const QRectF target(page.left(), y + line, page.width(), page.bottom() - y - line);
+    chtBalance->render(&painter, target);
+}
+
+bool TfrmStress::SaveChart(const QString& fileName) {
+    QSaveFile file(fileName);
+    auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        forms::Application::ShowErrorMessage(tr("The chart could not be saved to \"%1\": %2")
+                                                 .arg(QDir::toNativeSeparators(fileName), reason));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        QPdfWriter pdf(&file);
+        pdf.setTitle(windowTitle());
+        pdf.setCreator(QStringLiteral("Quimbly"));
+        pdf.setPageSize(QPageSize(QPageSize::Letter));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setResolution(144);
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return fail(tr("the PDF document could not be started"));
+        RenderPage(painter, QRectF(QPointF(0, 0), pdf.pageLayout().paintRectPixels(144).size()));
+        painter.end();
+    } else {
+        const QImage image = chtBalance->grab().toImage();
+        if (!image.save(&file, "PNG"))
+            return fail(file.error() != QFileDevice::NoError
+                            ? file.errorString()
+                            : tr("the image could not be written"));
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+void TfrmStress::PrintChart() {
+    auto& device = reporting::PrinterDevice::Global();
+    if (!device.HasPrinters()) {
+        forms::Application::ShowErrorMessage(tr("No printer is installed"));
+        return;
+    }
+    QPrinter& printer = device.Printer();
+    printer.setDocName(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        forms::Application::ShowErrorMessage(
+            tr("The chart could not be printed on %1").arg(printer.printerName()));
+        return;
+    }
+    // The painter's origin is the corner of the printable area.
+    RenderPage(painter, QRectF(QPointF(0, 0),
+                               printer.pageLayout().paintRectPixels(printer.resolution()).size()));
+    painter.end();
+}
+
+TfrmStress* ShowStressTest(QWidget* owner, const stress::Plan& plan) {
+    if (!frmStress)
+        frmStress = new TfrmStress(owner);
+    if (!frmStress->isVisible())
+        frmStress->SetPlan(plan);
+    frmStress->show();
+    frmStress->raise();
+    frmStress->activateWindow();
+    return frmStress;
+}

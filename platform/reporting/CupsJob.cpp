@@ -1,0 +1,135 @@
+#include "platform/reporting/CupsJob.h"
+
+#include "platform/reporting/ReportFile.h"
+
+#include <cups/cups.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace reporting {
+
+namespace {
+
+struct DestFree {
+    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct IppFree {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+struct OptionsFree {
+    int count = 0;
+    cups_option_t* options = nullptr;
+    ~OptionsFree() { cupsFreeOptions(count, options); }
+};
+
+QString LastError() {
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+[[noreturn]] void NotAccepted(const QString& printer, const QString& reason) {
+    throw ReportError(QStringLiteral("The printer \"%1\" did not accept the print job: %2")
+                          .arg(printer, reason)
+                          .toStdString());
+}
+
+// What the queue says about itself: whether it is stopped, and the message its
+// administrator or its backend left (cupsdisable -r, cupsreject -r), else its state reasons.
+struct QueueState {
+    bool Stopped = false;
+    QString Message;
+};
+
+QueueState AskQueue(const char* uri) {
+    QueueState state;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-message",
+                                         "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    const std::unique_ptr<ipp_t, IppFree> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response)
+        return state;
+    if (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
+        state.Stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* a =
+            ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
+        state.Message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+    if (state.Message.isEmpty()) {
+        if (ipp_attribute_t* a =
+                ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            QStringList reasons;
+            for (int i = 0; i < ippGetCount(a); ++i)
+                reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+            state.Message = reasons.join(QStringLiteral(", "));
+        }
+    }
+    return state;
+}
+
+} // namespace
+
+void SubmitCupsJob(const CupsJob& job, const QByteArray& pdf) {
+    const QByteArray printer = job.Printer.toUtf8();
+    const std::unique_ptr<cups_dest_t, DestFree> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.constData(), nullptr));
+    if (!dest)
+        NotAccepted(job.Printer, LastError());
+
+    // A stopped queue would hold the job until someone starts it again, long after the user
+    // has been told nothing; a queue that does not take jobs refuses it below, and its
+    // message says why.
+    const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+    const QueueState state = uri ? AskQueue(uri) : QueueState{};
+    if (state.Stopped)
+        throw ReportError(QStringLiteral("The printer \"%1\" is stopped: %2")
+                              .arg(job.Printer, state.Message)
+                              .toStdString());
+
+    OptionsFree options;
+    const auto add = [&options](const char* name, const QByteArray& value) {
+        options.count = cupsAddOption(name, value.constData(), options.count, &options.options);
+    };
+    for (const auto& [name, value] : job.Options)
+        add(name.constData(), value);
+    // The report's pages are portrait, and so is the job, whatever the set-up chose.
+    add("orientation-requested", "3");
+    add("copies", QByteArray::number(std::max(1, job.Copies)));
+    if (!job.Media.isEmpty())
+        add("media", job.Media.toUtf8());
+
+    const QByteArray title = job.Title.toUtf8();
+    const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, printer.constData(), title.constData(),
+                                 options.count, options.options);
+    if (id == 0) {
+        QString reason = LastError();
+        if (uri) {
+            const QString message = AskQueue(uri).Message;
+            if (!message.isEmpty() && message != QLatin1String("none"))
+                reason += QStringLiteral(" (%1)").arg(message);
+        }
+        NotAccepted(job.Printer, reason);
+    }
+    const auto cancel = [&] { cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), id, 0); };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, printer.constData(), id, title.constData(),
+                          CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
+        const QString reason = LastError();
+        cancel();
+        NotAccepted(job.Printer, reason);
+    }
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(),
+                             static_cast<std::size_t>(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        const QString reason = LastError();
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.constData());
+        cancel();
+        NotAccepted(job.Printer, reason);
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.constData()) > IPP_STATUS_OK_CONFLICTING)
+        NotAccepted(job.Printer, LastError());
+}
+
+} // namespace reporting

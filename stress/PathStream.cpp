@@ -1,0 +1,167 @@
+#include "stress/PathStream.h"
+
+#include <bit>
+#include <cmath>
+
+namespace stress {
+
+namespace {
+
+// The central branch, for |q| <= 0.425 (q = u - 1/2).
+inline double CentralQuantile(double q) {
+    {
+        const double r = 0.180625 - q * q;
+        const double num = ((((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r +
+                                  6.7265770927008700853e+4) *
+                                     r +
+                                 4.5921953931549871457e+4) *
+                                    r +
+                                1.3731693765509461125e+4) *
+                                   r +
+                               1.9715909503065514427e+3) *
+                                  r +
+                              1.3314166789178437745e+2) *
+                                 r +
+                             3.3871328727963666080e+0));
+        const double den = ((((((((5.2264952788528545610e+3 * r + 2.8729085735721942674e+4) * r +
+                                  3.9307895800092710610e+4) *
+                                     r +
+                                 2.1213794301586595867e+4) *
+                                    r +
+                                5.3941960214247511077e+3) *
+                                   r +
+                               6.8718700749205790830e+2) *
+                                  r +
+                              4.2313330701600911252e+1) *
+                                 r +
+                             1.0));
+        return q * num / den;
+    }
+}
+
+// The tails, for |q| > 0.425.
+double TailQuantile(double u, double q) {
+    double r = std::sqrt(-std::log(q < 0 ? u : 1.0 - u));
+    double value;
+    if (r <= 5.0) {
+        r -= 1.6;
+        const double num = (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r +
+                                 2.41780725177450611770e-1) *
+                                    r +
+                                1.27045825245236838258e+0) *
+                                   r +
+                               3.64784832476320460504e+0) *
+                                  r +
+                              5.76949722146069140550e+0) *
+                                 r +
+                             4.63033784615654529590e+0) *
+                                r +
+                            1.42343711074968357734e+0);
+        const double den = (((((((1.05075007164441684324e-9 * r + 5.47593808499534494600e-4) * r +
+                                 1.51986665636164571966e-2) *
+                                    r +
+                                1.48103976427480074590e-1) *
+                                   r +
+                               6.89767334985100004550e-1) *
+                                  r +
+                              1.67638483018380384940e+0) *
+                                 r +
+                             2.05319162663775882187e+0) *
+                                r +
+                            1.0);
+        value = num / den;
+    } else {
+        r -= 5.0;
+        const double num = (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r +
+                                 1.24266094738807843860e-3) *
+                                    r +
+                                2.65321895265761230930e-2) *
+                                   r +
+                               2.96560571828504891230e-1) *
+                                  r +
+                              1.78482653991729133580e+0) *
+                                 r +
+                             5.46378491116411436990e+0) *
+                                r +
+                            6.65790464350110377720e+0);
+        const double den = (((((((2.04426310338993978564e-15 * r + 1.42151175831644588870e-7) * r +
+                                 1.84631831751005468180e-5) *
+                                    r +
+                                7.86869131145613259100e-4) *
+                                   r +
+                               1.48753612908506148525e-2) *
+                                  r +
+                              1.36929880922735805310e-1) *
+                                 r +
+                             5.99832206555887937690e-1) *
+                                r +
+                            1.0);
+        value = num / den;
+    }
+    return q < 0 ? -value : value;
+}
+
+} // namespace
+
+double NormalQuantile(double u) {
+    const double q = u - 0.5;
+    return std::fabs(q) <= 0.425 ? CentralQuantile(q) : TailQuantile(u, q);
+}
+
+namespace {
+
+inline double ExpOf(double x) {
+    constexpr double InvLn2 = 1.44269504088896338700e+00;
+    constexpr double Ln2Hi = 6.93147180369123816490e-01; // k * Ln2Hi is exact
+    constexpr double Ln2Lo = 1.90821492927058770002e-10;
+    constexpr double Shifter = 0x1.8p52; // adding it rounds to a whole number, in the low bits
+    const double t = x * InvLn2 + Shifter;
+    const double kd = t - Shifter;
+    const double r = (x - kd * Ln2Hi) - kd * Ln2Lo;
+    // Taylor's polynomial of degree 13, by Horner's rule from 1/13!.
+    double p = 1.0 / 6227020800.0;
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    // The low bits of t hold k; k + 1023 is the exponent of 2^k.
+    const std::uint64_t scale = (std::bit_cast<std::uint64_t>(t) + 1023u) << 52;
+    return p * std::bit_cast<double>(scale);
+}
+
+} // namespace
+
+double Exp(double x) {
+    return ExpOf(x);
+}
+
+void GrowthFactors(std::uint64_t seed, std::uint64_t firstPath, std::uint64_t k, double mu,
+                   double s, std::size_t count, double* factors) {
+    double u[FactorBlock];
+    double z[FactorBlock];
+    const std::uint64_t seedStart = Mix64(seed);
+    const std::uint64_t step = k * Golden;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t x = Mix64(Mix64(seedStart + firstPath + i) + step);
+        // Uniform(x): x / 2^12 is below 2^52, so 2^52 plus it is a double with it as fraction.
+        const double whole = std::bit_cast<double>((x >> 12) | 0x4330000000000000ull) - 0x1p52;
+        u[i] = (whole + 0.5) * 0x1.0p-52;
+        z[i] = CentralQuantile(u[i] - 0.5);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!(std::fabs(u[i] - 0.5) <= 0.425))
+            z[i] = TailQuantile(u[i], u[i] - 0.5);
+    for (std::size_t i = 0; i < count; ++i)
+        factors[i] = ExpOf(mu + s * z[i]);
+}
+
+} // namespace stress

@@ -1,0 +1,101 @@
+#pragma once
+// The stress test: how likely the money lasts when the yearly return is not always R.
+//
+// Year k = 1 .. N of a path: the withdrawal W * c_k is taken at the start (c_1 = 1, and each
+// year's inflation raises the next: c_{k+1} = c_k * i), the rest grows by g_k:
+//     a_k = b_{k-1} - W * c_k,    b_k = a_k * g_k,    b_0 = A.
+// Every step is worked out in extended precision and stored as a double, and an amount closer
+// to zero than a tenth of a cent is taken as zero, as the drawdown report does; so with every
+// g_k = r the balances are the report's "Balance at End of Year".
+//
+// Growth factors. The lognormal model with volatility sigma (percent): g_k = r for sigma = 0,
+// else g_k = exp(mu + s * Z_k) with s^2 = ln(1 + (sigma/100)^2 / r^2) and mu = ln r - s^2/2,
+// so that g has mean r and standard deviation sigma/100; Z_k is the normal number of year k of
+// the path's own stream (PathStream.h). Historical sequences: path j takes the years j .. j+N-1
+// of a returns file, g_k = 1 + return/100 and i = 1 + inflation/100 of that year.
+//
+// A path lasts N years when a_N >= 0; the years it lasts are the number of years k <= N with
+// a_k >= 0 (once a_k is negative every later one is too). a_N is linear in W,
+//     a_N = A * P - W * Q,   P = g_1 ... g_{N-1},   Q = sum(k) c_k * g_k ... g_{N-1},
+// so the largest W with which the path lasts is A * P / Q, exactly.
+//
+// Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
+// (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
+// withdrawal at target p is the (100 - p)-th percentile of the paths' largest withdrawals.
+
+#include "stress/ReturnsFile.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace stress {
+
+// The givens of the plan: amounts, and rates in percent per year.
+struct Plan {
+    double A = 0;
+    double W = 0;
+    double R = 0;
+    double I = 0;
+    int N = 1;
+};
+
+// Where the growth factors come from: the lognormal model, or the returns file when
+// `history` is set (then `paths` and `seed` are not used).
+struct Source {
+    double sigma = 12.0;        // percent
+    std::int64_t paths = 10000; // at least 1
+    std::uint64_t seed = 1;
+    std::optional<ReturnsTable> history;
+};
+
+// The percentiles drawn as the chart's bands and median.
+struct BalanceBand {
+    double p10 = 0, p25 = 0, p50 = 0, p75 = 0, p90 = 0;
+    bool operator==(const BalanceBand&) const = default;
+};
+
+struct Result {
+    std::int64_t paths = 0;
+    std::int64_t lasting = 0;  // paths that last N years
+    double success = 0;        // lasting / paths
+    double safeWithdrawal = 0; // the largest first-year W that lasts in the target share
+    int yearsP10 = 0, yearsP50 = 0, yearsP90 = 0;
+    std::vector<BalanceBand> balances; // end of year 0 (A) to N
+    bool operator==(const Result&) const = default;
+};
+
+struct RunControl {
+    int threads = 0;                           // 0: one per processor
+    const std::atomic<bool>* cancel = nullptr; // set to stop; Run then returns nothing
+    // Called after each year with the years done and N, from a worker thread.
+    std::function<void(int, int)> progress;
+};
+
+// The k-th smallest (k from 1) that is the percentile given in hundredths of a percent
+// (9000 for 90 %) of n values.
+std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n);
+
+// The percent with two decimals as whole hundredths (90.00 gives 9000).
+std::int64_t Hundredths(double percent);
+
+// The number of paths a source gives for N years; 0 when a returns file is too short.
+std::int64_t PathCount(const Source& source, int N);
+
+// Runs every path. `targetPercent` is the target success share in percent. Returns nothing
+// when cancelled. Throws std::invalid_argument for N below 1, no paths, or a returns file with
+// fewer than N years.
+std::optional<Result> Run(const Plan& plan, const Source& source, double targetPercent,
+                          const RunControl& control = {});
+
+// The lognormal model's growth factor for a normal number z (sigma > 0).
+struct Lognormal {
+    double mu = 0;
+    double s = 0;
+    Lognormal(double r, double sigmaPercent);
+    double Factor(double z) const;
+};
+
+} // namespace stress

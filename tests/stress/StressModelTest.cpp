@@ -1,0 +1,327 @@
+// The stress test's model: its figures against the engine and the report, the same figures for
+// any number of threads, the safe withdrawal, the generator's distribution and historical paths.
+
+#include "stress/StressModel.h"
+#include "stress/PathStream.h"
+
+#include "calc/Solvers.h"
+#include "platform/regional/NumberFormats.h"
+#include "platform/regional/RegionalSettings.h"
+#include "platform/reporting/ReportFile.h"
+#include "tests/common/SampleCases.h"
+#include "tests/common/SampleReports.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <sstream>
+
+using namespace stress;
+
+// Texts in failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+namespace {
+
+// The "Balance at End of Year" cells of the report written for the case, in row order.
+std::vector<QString> ReportEndBalances(const TDrawdownCase& c) {
+    testing_support::ScopedWorkDir dir;
+    samples::WriteReportFile(dir.file(QStringLiteral("Quimbly.TMP")), c);
+    const auto document = reporting::ReadReportFile(dir.file(QStringLiteral("Quimbly.TMP")));
+    std::vector<QString> cells;
+    for (const auto& page : document.Pages) {
+        std::vector<const reporting::TextItem*> row;
+        for (const auto& item : page.Items) {
+            if (item.FontName != QStringLiteral("Courier New"))
+                continue;
+            if (!row.empty() && row.front()->Y != item.Y)
+                row.clear();
+            row.push_back(&item);
+            if (row.size() == 4)
+                cells.push_back(row[3]->Text);
+        }
+    }
+    return cells;
+}
+
+QString Money(double value) {
+    return QString::fromStdString(regional::FormatCurrency(value));
+}
+
+Result RunOrFail(const Plan& plan, const Source& source, double target, int threads = 2) {
+    RunControl control;
+    control.threads = threads;
+    const auto result = stress::Run(plan, source, target, control);
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(Result{});
+}
+
+struct ZeroSigmaCase {
+    double A, W, R, I;
+    int N;
+};
+
+class ZeroVolatility : public ::testing::TestWithParam<ZeroSigmaCase> {
+protected:
+    void SetUp() override {
+        regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
+    }
+};
+
+TEST_P(ZeroVolatility, EveryPathIsTheReportsScheduleAndTheSafeWithdrawalQuestionTwos) {
+    const ZeroSigmaCase k = GetParam();
+    const Plan plan{k.A, k.W, k.R, k.I, k.N};
+    Source source;
+    source.sigma = 0;
+    source.paths = 2000;
+    const Result result = RunOrFail(plan, source, 90);
+
+    const auto cells = ReportEndBalances(samples::MakeCase(qAWRI, k.A, k.W, k.R, k.I, k.N));
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(k.N));
+    ASSERT_EQ(result.balances.size(), static_cast<std::size_t>(k.N) + 1);
+    EXPECT_EQ(result.balances[0].p50, k.A);
+    for (int year = 1; year <= k.N; ++year) {
+        const BalanceBand& band = result.balances[static_cast<std::size_t>(year)];
+        EXPECT_EQ(Money(band.p50), cells[static_cast<std::size_t>(year - 1)]) << "year " << year;
+        EXPECT_EQ(band.p10, band.p90) << "year " << year;
+    }
+
+    TDrawdownCase question2 = samples::Given(k.A, 0, k.R, k.I, k.N);
+    SolveWithdrawal(question2);
+    EXPECT_NEAR(result.safeWithdrawal, question2.W, 0.01);
+    const bool lasts = cells.back().front() != QLatin1Char('-');
+    EXPECT_EQ(result.success, lasts ? 1.0 : 0.0);
+    EXPECT_EQ(result.yearsP10, result.yearsP90);
+    EXPECT_EQ(result.yearsP10 == k.N, lasts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZeroVolatility,
+    ::testing::Values(ZeroSigmaCase{100000, 10000, 5, 3, 11},  // the worked example
+                      ZeroSigmaCase{1000000, 50000, 6, 3, 30}, // lasts with room to spare
+                      ZeroSigmaCase{500000, 45000, 4, 3, 25},  // runs out before N
+                      ZeroSigmaCase{250000.55, 12345.67, -2.5, 1.25, 40},
+                      ZeroSigmaCase{999999999999.99, 60000000000, 7, 3, 25}, // large amounts
+                      ZeroSigmaCase{1000, 0, 0, 0, 1}));
+
+// The withdrawal that question 2 answers lasts exactly N years when every year returns R.
+TEST(ZeroVolatilityWithdrawal, QuestionTwosAnswerLastsInEveryPath) {
+    TDrawdownCase c = samples::Given(750000, 0, 4.5, 2.5, 35);
+    SolveWithdrawal(c);
+    Source source;
+    source.sigma = 0;
+    source.paths = 1000;
+    const Result result = RunOrFail({c.A, c.W, 4.5, 2.5, 35}, source, 95);
+    EXPECT_EQ(result.success, 1.0);
+    EXPECT_EQ(result.yearsP10, 35);
+}
+
+TEST(StressRun, SameSeedSameFiguresForAnyNumberOfThreads) {
+    const Plan plan{1000000, 45000, 6, 3, 30};
+    Source source;
+    source.paths = 5000;
+    source.seed = 77;
+    const Result one = RunOrFail(plan, source, 90, 1);
+    EXPECT_EQ(RunOrFail(plan, source, 90, 2), one);
+    EXPECT_EQ(RunOrFail(plan, source, 90, 3), one);
+    EXPECT_EQ(RunOrFail(plan, source, 90, 1), one); // and every run
+    EXPECT_GT(one.success, 0.0);
+    EXPECT_LT(one.success, 1.0);
+    EXPECT_LT(one.balances.back().p10, one.balances.back().p90);
+
+    source.seed = 78;
+    EXPECT_NE(RunOrFail(plan, source, 90, 2).balances.back(), one.balances.back());
+}
+
+// Paths that last are those whose largest withdrawal is at least W; the safe withdrawal keeps
+// at least the target share of paths and a cent more keeps at most that share.
+TEST(StressRun, SafeWithdrawalLastsInTheTargetShareOfPaths) {
+    Source source;
+    source.paths = 4321;
+    source.seed = 5;
+    for (double target : {50.0, 75.5, 90.0, 99.0}) {
+        const Plan plan{800000, 40000, 5, 2.5, 30};
+        const Result found = RunOrFail(plan, source, target);
+        const Plan safe{plan.A, found.safeWithdrawal, plan.R, plan.I, plan.N};
+        EXPECT_GE(RunOrFail(safe, source, target).success * 100, target) << target;
+        const Plan more{plan.A, found.safeWithdrawal + 0.01, plan.R, plan.I, plan.N};
+        EXPECT_LT(RunOrFail(more, source, target).success * 100, target) << target;
+    }
+}
+
+TEST(StressRun, PercentilesAreTheStatedRanks) {
+    EXPECT_EQ(PercentileRank(1000, 10000), 1000);
+    EXPECT_EQ(PercentileRank(1000, 10001), 1001);
+    EXPECT_EQ(PercentileRank(3000, 10000), 3000); // (1 - 0.7) * 10000 in doubles is above 3000
+    EXPECT_EQ(PercentileRank(0, 10000), 1);
+    EXPECT_EQ(PercentileRank(10000, 10000), 10000);
+    EXPECT_EQ(Hundredths(70.0), 7000);
+    EXPECT_EQ(Hundredths(99.99), 9999);
+}
+
+TEST(StressRun, CancelledRunGivesNothingAndProgressCountsTheYears) {
+    Source source;
+    source.paths = 2000;
+    std::atomic<bool> cancel{false};
+    std::vector<int> seen;
+    RunControl control;
+    control.threads = 2;
+    control.cancel = &cancel;
+    control.progress = [&](int done, int total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, 20);
+        if (done == 5)
+            cancel = true;
+    };
+    EXPECT_FALSE(stress::Run({100000, 5000, 5, 2, 20}, source, 90, control).has_value());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// Phi^-1 inverts the normal distribution function to about the last digit.
+TEST(PathStream, NormalQuantileInvertsTheNormalDistribution) {
+    for (double u : {1e-300, 1e-20, 1e-6, 0.001, 0.02, 0.075, 0.3, 0.5, 0.6, 0.925, 0.975, 0.999}) {
+        const double z = NormalQuantile(u);
+        const double phi = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        EXPECT_NEAR(phi / u, 1.0, 1e-12) << u;
+    }
+    EXPECT_EQ(NormalQuantile(0.5), 0.0);
+    EXPECT_EQ(NormalQuantile(0.25), -NormalQuantile(0.75));
+}
+
+TEST(PathStream, NumbersDependOnSeedPathAndYearOnly) {
+    EXPECT_EQ(PathNormal(1, 0, 1), PathNormal(1, 0, 1));
+    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(1, 0, 2));
+    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(1, 1, 1));
+    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(2, 0, 1));
+    // SplitMix64's first output for state 0 advanced once, a published value.
+    EXPECT_EQ(StreamNumber(0, 1), 0xE220A8397B1DCDAFull);
+    EXPECT_GT(Uniform(0), 0.0);
+    EXPECT_LT(Uniform(~0ull), 1.0);
+}
+
+// The program's own exp agrees with the library's to two units in the last place.
+TEST(PathStream, ExpIsAccurate) {
+    for (double x = -30; x <= 30; x += 0.001953125 * 3.1) {
+        const double mine = Exp(x);
+        const double theirs = std::exp(x);
+        EXPECT_LE(std::fabs(mine - theirs), 2 * (std::nextafter(theirs, INFINITY) - theirs)) << x;
+    }
+    EXPECT_EQ(Exp(0), 1.0);
+}
+
+// A block of factors is the factors of its paths one by one.
+TEST(PathStream, BlockOfFactorsIsEachPathsFactor) {
+    const Lognormal model(1.06, 15);
+    double block[FactorBlock];
+    GrowthFactors(42, 1000, 7, model.mu, model.s, FactorBlock, block);
+    for (std::size_t i = 0; i < FactorBlock; ++i)
+        ASSERT_EQ(block[i], model.Factor(PathNormal(42, 1000 + i, 7))) << i;
+}
+
+// Over a million draws the growth factor's sample mean and standard deviation are within three
+// standard errors of 1 + R/100 and sigma/100.
+TEST(PathStream, LognormalFactorsHaveTheGivenMeanAndDeviation) {
+    const struct { double R, sigma; } cases[] = {{5, 12}, {0, 30}, {-20, 20}, {8, 2}};
+    constexpr int n = 1000000;
+    for (const auto& k : cases) {
+        const double r = GrowthFactor(k.R);
+        const Lognormal model(r, k.sigma);
+        std::vector<double> g(n);
+        double sum = 0;
+        for (int j = 0; j < n; ++j)
+            sum += g[std::size_t(j)] = model.Factor(PathNormal(9, std::uint64_t(j), 1 + j % 7));
+        const double mean = sum / n;
+        double m2 = 0, m4 = 0;
+        for (double x : g) {
+            const double d = (x - mean) * (x - mean);
+            m2 += d;
+            m4 += d * d;
+        }
+        m2 /= n;
+        m4 /= n;
+        const double sd = std::sqrt(m2);
+        const double sdError = std::sqrt((m4 - m2 * m2) / (4 * m2 * n));
+        EXPECT_NEAR(mean, r, 3 * sd / std::sqrt(double(n))) << k.R << " " << k.sigma;
+        EXPECT_NEAR(sd, k.sigma / 100, 3 * sdError) << k.R << " " << k.sigma;
+    }
+}
+
+// Three years of returns: two windows of two years. Worked by hand:
+//   from 2001: 1000 - 100 = 900, * 1.25 = 1125; 1125 - 100 = 1025, * 0.5 = 512.50.
+//   from 2002: 900 * 0.5 = 450; inflation 100 % doubles the withdrawal: 450 - 200 = 250,
+//   * 1.5 = 375. Largest withdrawals: 1000 * 1.25 / (1.25 + 1) = 555.56 and
+//   1000 * 0.5 / (0.5 + 2) = 200.
+TEST(Historical, HandWorkedWindows) {
+    std::istringstream file("year,return,inflation\n2001,25,0\n2002,-50,100\n2003,50,0\n");
+    Source source;
+    source.history = ReadReturns(file, 2);
+    const Result result = RunOrFail({1000, 100, 0, 0, 2}, source, 90);
+    EXPECT_EQ(result.paths, 2);
+    EXPECT_EQ(result.success, 1.0);
+    EXPECT_EQ(result.balances[1], (BalanceBand{450, 450, 450, 1125, 1125}));
+    EXPECT_EQ(result.balances[2], (BalanceBand{375, 375, 375, 512.5, 512.5}));
+    EXPECT_DOUBLE_EQ(result.safeWithdrawal, 200);
+    EXPECT_NEAR(RunOrFail({1000, 100, 0, 0, 2}, source, 40).safeWithdrawal, 555.56, 0.005);
+    EXPECT_EQ(RunOrFail({1000, 100, 0, 0, 2}, source, 50).safeWithdrawal, 200);
+    EXPECT_EQ(result.yearsP50, 2);
+
+    // 300 a year: the second window's doubled withdrawal of 600 is more than its 350.
+    const Result short1 = RunOrFail({1000, 300, 0, 0, 2}, source, 90);
+    EXPECT_EQ(short1.success, 0.5);
+    EXPECT_EQ(short1.yearsP10, 1);
+    EXPECT_EQ(short1.yearsP90, 2);
+    EXPECT_NEAR(RunOrFail({1000, 300, 0, 0, 1}, source, 10).safeWithdrawal, 1000, 1e-9);
+}
+
+TEST(Historical, BadFilesNameTheLine) {
+    const struct {
+        const char* text;
+        int N;
+        const char* message;
+    } cases[] = {
+        {"1990,5,2\n1991,6,3\n", 3, "Line 2: the file ends with 2 years of returns; 3 are needed"},
+        {"", 1, "the file ends with 0 years of returns; 1 are needed"},
+        {"1990,5,2\n1991,six,3\n", 1, "Line 2: \"six\" is not a number"},
+        {"1990,5,2\n1991,6,\n", 1, "Line 2: \"\" is not a number"},
+        {"1990,5,2\n1991,6,3 %\n", 1, "Line 2: \"3 %\" is not a number"},
+        {"1990,5,2\n1991,6,nan\n", 1, "Line 2: \"nan\" is not a number"},
+        {"1990,5,2\n\n1992,6,3\n", 1, "Line 3: year 1992 does not follow 1990"},
+        {"1990,5,2\n1989,6,3\n", 1, "Line 2: year 1989 does not follow 1990"},
+        {"1990,5,2\n1991,6\n", 1, "Line 2: expected year,return,inflation"},
+        {"year,return,inflation\nyear,return,inflation\n", 1, "Line 2: \"year\" is not a year"},
+        {"1990.5,5,2\n", 1, "Line 1: \"1990.5\" is not a year"},
+        {"1990,-100,2\n", 1, "Line 1: a return of -100 % or less leaves nothing"},
+        {"1990,1e400,2\n", 1, "Line 1: \"1e400\" is not a number"},
+    };
+    for (const auto& k : cases) {
+        std::istringstream file(k.text);
+        try {
+            ReadReturns(file, k.N);
+            ADD_FAILURE() << "read: " << k.text;
+        } catch (const ReturnsFileError& e) {
+            EXPECT_EQ(std::string(e.what()), k.message) << k.text;
+        }
+    }
+}
+
+TEST(Historical, HeaderCarriageReturnsAndBlankLinesAreAllowed) {
+    std::istringstream file(
+        "\xEF\xBB\xBFYear,Return,Inflation\r\n1990, 5.5 ,-1\r\n\r\n1991,+6,3\r\n");
+    const ReturnsTable table = ReadReturns(file, 2);
+    EXPECT_EQ(table.years, (std::vector<ReturnsYear>{{1990, 5.5, -1}, {1991, 6, 3}}));
+}
+
+TEST(Historical, UnreadableFileNamesIt) {
+    try {
+        ReadReturnsFile("/nonexistent/returns.csv", 1);
+        ADD_FAILURE();
+    } catch (const ReturnsFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "/nonexistent/returns.csv: No such file or directory");
+    }
+}
+
+} // namespace
