@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the legend of the five quantities and the four question buttons.
 
 #include "calc/DrawdownCase.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Sets up the application object: fonts, the title "Quimbly" and the icon.
 void InitializeApplication();

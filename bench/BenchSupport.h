@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmark programs over the report and the preview share: the report they time and
 // the main that sets up Qt and fixed conditions around them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's worst cases: the year simulation to its cap, the closed forms at the largest
 // year count, and the rate solver at its slowest (n = 924: a full first pass, then a guard
 // trip) and with no root at all (n = 0: two full passes). Then question 3 where the Newton

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate on the 1000-year cap case, as a person does it: the cap message dismissed, then
 // the time until the preview's page is on the screen. Repeats the command and prints the
 // median and the process's peak memory with that report in the preview.

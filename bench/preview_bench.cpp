@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview over the report of the years solver's cap (a thousand yearly rows, some
 // twenty pages): page 1 drawn at the page-width zoom and at 200 %, a page flip and a zoom
 // step with their redraw, and the preview started on the file. Each redraw is timed through

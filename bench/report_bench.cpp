@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the years solver's cap: a thousand yearly rows over some twenty pages,
 // written to its file, and the same file read back.
 

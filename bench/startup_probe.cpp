@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up sequence up to the main window shown on screen, then an orderly
 // end. Timed from outside as a whole process.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test's model: 10,000 and 100,000 paths of 40 years on every processor, the same
 // 100,000 on one thread, and the historical windows of a long returns file.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The stress test's lognormal model, 100,000 paths of 40 years, in vectorised numpy.
 
 The same model as the program's (withdrawal at the start of each year, lognormal growth with

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation record and the table of the four questions.
 //
 // The drawdown model: the balance starts at A. At the beginning of each year that year's

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's numeric rules, in one place.
 //
 // Every number the engine keeps is a double. Everything between two stores is worked out in

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic errors of the engine. Each carries the exact message the user reads in the
 // error box (which adds the full stop itself).
 

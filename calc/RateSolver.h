@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rate-of-return solver of question 3.
 //
 // L = 0 has no closed form in r, so the solver runs Newton's method on x = ln r over

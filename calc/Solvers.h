@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solvers of questions 0, 1 and 2, and the growth factors they work with.
 //
 // N comes from simulating the drawdown year by year (at most 999 passes). W and A come from

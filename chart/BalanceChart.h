@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balance at the end of each year, 0 to N: the schedule at a steady return R as a line,
 // the stress test's median as a second line, and shaded bands from the 10th to the 90th and
 // from the 25th to the 75th percentile, with the amounts in the regional currency.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test window: the plan's A, W, R, I, N with the volatility, paths, seed and target
 // success, the balance chart and the figures beside it. It recomputes on a worker thread a
 // moment after the fields stop changing; a newer run always wins over an older one.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's entry: `quimbly --help | --version` and the commands of the table in
 // Commands.h. Runs without a window system (offscreen unless QT_QPA_PLATFORM says otherwise)
 // and never opens a window.

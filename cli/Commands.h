@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every command of the command line shares: the table of commands, the exit statuses,
 // the errors that end a command with them, and the reading of numbers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quimbly solve years|withdrawal|amount|rate: the Calculate command without its window.
 
 #include "cli/SolveCommand.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the program's icon, name, version, rights notice and where its source lives.
 
 #include <QDialog>

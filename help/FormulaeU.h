@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formulas window: how the balance develops year by year, and the equation that ties the
 // five quantities together, as plain text the user may also type into.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the input dialog shows for each quantity in one of its four fields: the prompt of the
 // field's label and the field's picture mask. The main window sets them per question; the
 // command line takes the masks' ranges for its numbers.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input dialog: the four given quantities of the chosen question, Calculate and Printer
 // Setup. It also holds the calculation record and owns the temporary report file.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the preview window's zoom and page fields: what a typed text means, and how a
 // zoom is written back into its field.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small pictures on the preview window's speed buttons, drawn here so that they look
 // the same on every desktop.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview window over the report file: zoom, paging, ruler, keyboard scrolling,
 // printing and saving as PDF. It never writes the report file and knows nothing of what it
 // holds; the file preview reads it once and draws it one page at a time, and the same report

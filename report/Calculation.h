@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Calculate command's steps from the four givens to the finished report, shared by the
 // input dialog and the command line: the givens into the record, the growth factors, the
 // question's solver, the captions, then the report. Whoever runs them reads the givens,

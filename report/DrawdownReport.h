@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawdown report: page geometry, fonts and tab sets, the page header (parameter block
 // and column headings) and one row per year, laid out through the report shell's events.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptions of the five quantities. The main window's legend shows them beside the
 // letters, the Calculate command copies the legend's captions into the record, and the
 // report prints them in its parameter block from their third character on.

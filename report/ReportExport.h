@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report leaving the program as files: the pages as a PDF document and the schedule as a
 // table (CSV) for spreadsheets.
 

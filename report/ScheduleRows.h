@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule's arithmetic, year by year: one step shared by the report's row events and
 // the schedule table, so that both hold the very same amounts.
 

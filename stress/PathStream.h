@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random numbers of the stress test, fixed by the program itself so that a seed gives the
 // same figures on every machine, in every run and for any number of threads.
 //

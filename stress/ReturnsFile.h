@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Historical returns: a text file of "year,return,inflation" lines, rates in percent written
 // in the C locale's notation, years consecutive and rising. The first line may be a header;
 // blank lines are skipped.

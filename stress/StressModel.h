@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test: how likely the money lasts when the yearly return is not always R.
 //
 // Year k = 1 .. N of a path: the withdrawal W * c_k is taken at the start (c_1 = 1, and each

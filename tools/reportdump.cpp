@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reportdump: shows what a report file holds, for people working on the program and for
 // tests.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry controller that numeric fields are attached to: the entry options they share and
 // how a field's error is reported. A field without a controller behaves as with a default one.
 

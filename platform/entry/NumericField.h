@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A numeric entry field with a picture mask: the number stands at the right end of the mask
 // and is shown with the regional currency symbol and separators; its value is set and read as
 // a number. The mask logic itself lives in PictureMask.h, free of Qt.

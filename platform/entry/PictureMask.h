@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture masks of the numeric entry fields, free of Qt: what a mask holds, how a number is
 // shown in it with the regional symbol and separators, and how keystrokes edit it.
 //

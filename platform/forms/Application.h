@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the program's title and icon, the windows it owns, its default
 // error box, its plain message box, the alert sound, and the one barrier through which every
 // event handler runs so that no C++ exception ever reaches Qt.

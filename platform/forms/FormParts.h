@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces the windows are built of, made the same way in every window: fonts of a given
 // size, white sunken panels, plain-text labels and push buttons placed at pixel positions.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The characters that keys type, as key-press handlers see them.
 
 #include <QChar>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small behaviours that several windows share.
 
 #include <QSize>

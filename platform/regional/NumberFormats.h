@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures as the report prints them, in the user's regional conventions: money with two
 // decimals, percentages "#0.00%" and grouped whole numbers "###,###,###".
 //

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's regional settings for money and numbers: currency symbol and placement,
 // negative pattern, decimal and thousands separators. Read once from the process locale;
 // tests inject their own.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A print job handed to the CUPS spooler as a PDF document, so that the spooler's answer is
 // heard: a queue that refuses the job, or that is stopped, is an error with the spooler's
 // own reason, never a silent success.

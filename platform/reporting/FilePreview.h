@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file preview: shows one page of a report file at a time, as a page image inside a
 // scroll area, at a zoom in percent of the page's actual size on screen, with a drop shadow,
 // optional rulers and a margin around it all. It draws only the page shown, through the

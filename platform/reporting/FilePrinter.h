@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file printer: prints a whole report, every page from first to last, on the report
 // engine's current printer, in the copies and under the title the report records, portrait.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws one page of a report onto any painter: a white page and its text in the recorded
 // fonts, nothing else. Shared by the preview, the printer and the page-image tool.
 

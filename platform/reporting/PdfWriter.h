@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A report as a PDF document: every page of the report, first to last, drawn by the same page
 // renderer as the preview and the printer, on paper of the report's size in portrait, with
 // the fonts embedded and the text kept as text (selectable and searchable).

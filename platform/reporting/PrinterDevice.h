@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report engine's one current printer, chosen with the printer set-up dialog and used by
 // every later report run and print.
 

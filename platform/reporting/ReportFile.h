@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report file: what the report writer recorded, page by page, as positioned text. Our
 // own binary format; the reader treats every byte as untrusted.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the report engine makes a font, shared by the writer (which measures) and the
 // page renderer (which draws), so that text cut to fit a tab stop on writing still fits it
 // on every screen and printer.

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report shell: drives a report on a writer by raising events. Once the report-before
 // event, then the page header on every page, and rows until the row-after event says no more
 // follow. A row that would reach below its section's limit moves to a new page, whose header

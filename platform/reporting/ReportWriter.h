@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report writer: records positioned text, page by page, into a report file.
 //
 // Positions are in inches from the paper's left and top edges. The page is always portrait,

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files handed to the user (a PDF of a report, a table of figures): written whole or not at
 // all, so that an error never leaves half a file under the name the user chose, nor spoils a
 // file that was there before.

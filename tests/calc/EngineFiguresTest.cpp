@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's figures pinned to the bit: each question worked out for a few cases, the whole
 // record compared with ==. The expected values come from engine_reference.py beside this file,
 // which replays the steps in 64-bit-significand arithmetic with mpmath, rounding to double

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric rules every solver rests on: whole years, stores, and which faults are errors.
 
 #include "calc/Extended.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solvers checked against the drawdown model worked out another way: the closed forms of
 // questions 1 and 2 against a year-by-year simulation, the simulation of question 0 against
 // the closed form of the balance, and each answer solved back into its given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question 3 answers wherever a rate exists: every horizon the program accepts, on a grid of
 // realistic amounts and inflation rates, checked against a root found another way (bisection
 // on r itself, in extended precision, over the geometric sum in r).

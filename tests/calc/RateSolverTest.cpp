@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Question 3: the rate of return by Newton's method on ln r.
 
 #include "calc/RateSolver.h"

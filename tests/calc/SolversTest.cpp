@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions 0, 1 and 2: the years, the withdrawal and the starting amount.
 
 #include "calc/Solvers.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Expected record values of EngineFiguresTest.cpp, worked out without the engine.
 
     python3 tests/calc/engine_reference.py            # prints the table's rows

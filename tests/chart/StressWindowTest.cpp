@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test window, opened from the main window's Tools menu and driven as a user would.
 
 #include "chart/BalanceChart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `quimbly solve` and `quimbly --help | --version`, run as a separate process the way a
 // script runs them: what they print, the files they write and their exit statuses, against
 // the report and record that the Calculate steps give for the same givens.

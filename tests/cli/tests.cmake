@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line tests run the built program as a separate process.
 if(TARGET test_cli)
     add_dependencies(test_cli quimbly)

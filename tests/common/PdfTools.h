@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading PDF files in tests through poppler's command-line tools (pdftotext, pdfinfo,
 // pdffonts), as a person checking a file would.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawdown records for the tests and benchmarks, made as the Calculate command makes them.
 // Plain C++ on the engine alone, so that the engine's tests can use it without Qt.
 

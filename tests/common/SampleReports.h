@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report files written by the program's own report code, for the tests, the benchmarks and the
 // report reader's fuzz seeds.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regional settings for the tests beyond United States conventions.
 
 #include "platform/regional/RegionalSettings.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small file system of the test's own (tmpfs), mounted over a folder while the object
 // lives: how a full disk ("size=16k") or a read-only disk ("ro") looks to the program. Needs
 // the right to mount, which the tests have where CI runs them (as root).

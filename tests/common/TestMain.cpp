@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of every test program: an offscreen QApplication in a private working folder,
 // and Qt warnings turned into test failures.
 

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the GUI tests.
 
 #include <QMessageBox>

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixtures with the program's windows: created as the entry sequence creates them, under
 // United States regional settings and in a private working folder, and destroyed after each
 // test. Only for the test programs that link the program (app).

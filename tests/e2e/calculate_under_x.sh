@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Quimbly in an empty folder under the X server this script runs in, with a window
 # manager as on any desktop, and, as a person would: presses the first question's access key,
 # types the four givens with Enter between them, presses Enter on Calculate, waits for the

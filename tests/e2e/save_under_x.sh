@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Quimbly under the X server this script runs in (with a window manager), calculates
 # the first question as a person would, and from the report window saves the report as a
 # PDF with Ctrl+Shift+S and exports the schedule with File > Export CSV, typing the file names

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end through a real X server: the built program driven as a person would, with keys.
 # Registered only where a virtual X server, a window manager and xdotool exist (the setup
 # script installs them).

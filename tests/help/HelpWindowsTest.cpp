@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "tests/common/TestSupport.h"

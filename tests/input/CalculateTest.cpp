@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainU.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"

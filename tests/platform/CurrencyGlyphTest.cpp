@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/ReportFonts.h"

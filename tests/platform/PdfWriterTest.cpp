@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report as a PDF document: every page, in the report's paper in portrait, fonts
 // embedded, the text kept as text, the title in the document's information.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files handed to the user are written whole or not at all, and a failure names the file and
 // the system's reason.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file preview on its own: the drawn page's geometry, zoom and page rules, its events, the
 // scroll position across pages, and reading the report file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the preview's zoom and page fields make of a typed text, and how a zoom is written
 // back into its field, under the United States and continental decimal separators.
 

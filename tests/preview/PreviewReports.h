@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawdown records for the preview tests, solved as the Calculate command solves them.
 
 #include "calc/DrawdownCase.h"

@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixture with a print preview window of the test's own, in the global through which the
 // program reaches it, and taken out of it again after each test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print preview window, shown as the Calculate command shows it, driven with keys, clicks
 // and menu shortcuts over a real drawdown report.
 

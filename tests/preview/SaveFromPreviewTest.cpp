@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save as PDF and Export CSV from the print preview window: the standard file dialog in the
 // documents folder with the proposed names, the folder remembered for the run, the files as
 // the report has them, and a file that cannot be written reported with the preview left as

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private CUPS daemon for the printing tests: socket-only, with its configuration, spool,
 # logs and saved jobs under one folder, and one queue whose backend saves every job it gets
 # as a file. Nothing outside that folder is touched.

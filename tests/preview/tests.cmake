@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Printing for real: a private CUPS daemon of the tests' own (socket only, configuration,
 # spool, logs and saved jobs in the build tree), started and stopped by a CTest fixture. One
 # daemon has a queue whose backend saves each job as a PDF file; the other has no queue at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/common/SampleSettings.h"
 #include "tests/common/TestSupport.h"
 #include "tests/report/ReportSupport.h"

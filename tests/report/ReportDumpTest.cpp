@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report dump tool, run as people and scripts run it.
 
 #include "tests/report/ReportSupport.h"

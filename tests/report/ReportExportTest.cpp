@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report leaving the program: the schedule as a table for spreadsheets (read back as a
 // spreadsheet would, cell by cell against the report's rows) and the pages as a PDF.
 

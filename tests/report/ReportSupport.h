@@ -1,4 +1,5 @@
 #pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes drawdown reports for the tests and reads them back as lines of cells.
 
 #include "calc/DrawdownCase.h"

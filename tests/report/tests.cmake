@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The report reader's fuzz run: a libFuzzer target (clang only) and a program that writes
 # real reports as its seed corpus. Built by .ci/fuzz in a build folder of its own.
 option(QUIMBLY_FUZZ "Build the report reader's fuzz target and its seed writer" OFF)

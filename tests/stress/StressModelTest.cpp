@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test's model: its figures against the engine and the report, the same figures for
 // any number of threads, the safe withdrawal, the generator's distribution and historical paths.
 

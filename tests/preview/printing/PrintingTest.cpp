@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing from the preview window through a real CUPS daemon of the tests' own (see
 // tests/preview/tests.cmake): CUPS_SERVER points at it and QUIMBLY_CUPS_JOBS at the folder
 // where its queue saves every job as a PDF file. Run outside that fixture, these tests fail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes real drawdown reports into a folder, as the seed corpus of the report reader's fuzz
 // run: the four questions, the worked example under two regional settings, narrow and A4
 // paper, N = 0 and a thousand-year report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the report file reader: any bytes must either decode or raise a
 // ReportError, never crash, leak or read out of bounds; what decodes must survive being
 // written and read again unchanged.
