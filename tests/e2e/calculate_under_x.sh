@@ -11,56 +11,7 @@ set -uo pipefail
 quimbly="$1"
 reportdump="$2"
 
-work="$(mktemp -d)"
-cd "$work" || exit 1
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-
-cleanup() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Polls `$@` every 50 ms until it succeeds; fails after 10 seconds with `what`.
-wait_until() {
-    local what="$1"
-    shift
-    for _ in $(seq 1 200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    fail "$what"
-}
-
-# Without a window manager X leaves the focus nowhere when a dialog closes.
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until "the window manager did not start" wm_running
-
-window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-
-# Waits for a window whose title is exactly $1 to be mapped and active, and prints its id.
-await_window() {
-    local id=""
-    find_window() { id=$(window_id "$1"); [ -n "$id" ]; }
-    wait_until "window \"$1\" did not appear" find_window "$1"
-    is_active "$id" || xdotool windowactivate "$id" 2>/dev/null
-    wait_until "window \"$1\" did not become active" is_active "$id"
-    echo "$id"
-}
-
-window_gone() { [ -z "$(window_id "$1")" ]; }
-await_gone() { wait_until "window \"$1\" did not close" window_gone "$1"; }
+source "$(dirname "${BASH_SOURCE[0]}")/under_x.sh"
 
 # The frame of window $1 as "x y width height", from the client's place and the frame
 # extents the window manager gives it.
@@ -88,19 +39,19 @@ check_centred() {
 "$quimbly" &
 pid=$!
 
-main=$(await_window "Quimbly")
+main=$(await_window "Quimbly") || exit 1
 check_centred "$main" "Quimbly"
 
 # The input dialog opens in the same place, centred, every time.
 xdotool key alt+1
-dialog=$(await_window "Input Parameters")
+dialog=$(await_window "Input Parameters") || exit 1
 check_centred "$dialog" "Input Parameters"
 first_place=$(frame_of "$dialog")
 xdotool key Escape
 await_gone "Input Parameters"
 await_window "Quimbly" >/dev/null
 xdotool key alt+1
-dialog=$(await_window "Input Parameters")
+dialog=$(await_window "Input Parameters") || exit 1
 [ "$(frame_of "$dialog")" = "$first_place" ] ||
     fail "the input dialog opened at $(frame_of "$dialog") after $first_place"
 
@@ -110,7 +61,7 @@ for value in 1000000 50000 6 3; do
 done
 # The focus is on Calculate now; Enter presses it.
 xdotool key Return
-preview=$(await_window "Quimbly Report")
+preview=$(await_window "Quimbly Report") || exit 1
 check_centred "$preview" "Quimbly Report"
 read -r _ _ preview_w preview_h < <(frame_of "$preview")
 [ "$preview_w x $preview_h" = "640 x 480" ] ||
@@ -141,16 +92,7 @@ wait_until "Quimbly.TMP is still there after the dialog closed" no_report_file
 
 await_window "Quimbly" >/dev/null
 # The File menu opens as a window of its own; Exit is its "x".
-windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-before=$(windows)
-xdotool key alt+f
-menu_open() { [ "$(windows)" -gt "$before" ]; }
-wait_until "the File menu did not open" menu_open
+open_menu f
 xdotool key x
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_until "the program did not end" ended
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+await_clean_exit
 echo "end to end: passed"
