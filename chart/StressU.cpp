@@ -96,15 +96,16 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     side->addLayout(form);
     columns->addLayout(side);
 
-    edtA = MakeField("edtA", "$#,###,###,###.##", 0, 999999999999.99, false);
-    edtW = MakeField("edtW", "$#,###,###,###.##", 0, 999999999999.99, false);
-    edtR = MakeField("edtR", "##.##", -99.99, 99.99, false);
-    edtI = MakeField("edtI", "##.##", -99.99, 99.99, false);
-    edtN = MakeField("edtN", "####", 1, 1000, true);
-    edtSigma = MakeField("edtSigma", "##.##", 0, 99.99, false);
-    edtPaths = MakeField("edtPaths", "#,###,###", 1000, 1000000, true);
-    edtSeed = MakeField("edtSeed", "#########", 0, 999999999, true);
-    edtTarget = MakeField("edtTarget", "##.##", 1, 99.99, false);
+    using stress::StressInput;
+    edtA = MakeField(StressInput::A);
+    edtW = MakeField(StressInput::W);
+    edtR = MakeField(StressInput::R);
+    edtI = MakeField(StressInput::I);
+    edtN = MakeField(StressInput::N);
+    edtSigma = MakeField(StressInput::Sigma);
+    edtPaths = MakeField(StressInput::Paths);
+    edtSeed = MakeField(StressInput::Seed);
+    edtTarget = MakeField(StressInput::Target);
     form->addRow(tr("Starting amount (A):"), edtA);
     form->addRow(tr("Withdrawal in year 1 (W):"), edtW);
     form->addRow(tr("Rate of return (R), %:"), edtR);
@@ -114,11 +115,6 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     form->addRow(tr("Paths:"), edtPaths);
     form->addRow(tr("Seed:"), edtSeed);
     form->addRow(tr("Target success, %:"), edtTarget);
-    edtSigma->setValue(12);
-    edtPaths->setValue(10000);
-    edtSeed->setValue(1);
-    edtTarget->setValue(90);
-    edtN->setValue(1);
 
     lblSource = new QLabel(this);
     lblSource->setObjectName(QStringLiteral("lblSource"));
@@ -209,14 +205,17 @@ TfrmStress::~TfrmStress() {
     EndJobs(true);
 }
 
-entry::NumericField* TfrmStress::MakeField(const char* name, const char* mask, double low,
-                                           double high, bool whole) {
+entry::NumericField* TfrmStress::MakeField(stress::StressInput input) {
+    const stress::StressField& info = stress::FieldOf(input);
     auto* field = new entry::NumericField(this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setDataType(whole ? entry::NumericType::LongInt : entry::NumericType::Double);
-    field->setRange(low, high);
-    field->setPictureMask(QString::fromLatin1(mask));
+    field->setObjectName(QString::fromLatin1(info.name));
+    field->setDataType(info.whole ? entry::NumericType::LongInt : entry::NumericType::Double);
+    field->setRange(info.low, info.high);
+    field->setPictureMask(QString::fromLatin1(info.mask));
     field->setMinimumWidth(150);
+    // The amounts and rates start empty; the plan fills them.
+    if (info.initial != 0)
+        field->setValue(info.initial);
     connect(field, &QLineEdit::textChanged, this, [this] { ScheduleRun(); });
     return field;
 }
@@ -239,31 +238,18 @@ void TfrmStress::ScheduleRun() {
 }
 
 std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
-    struct Check {
-        const entry::NumericField* field;
-        QString name;
-        double low, high;
-    };
-    const Check checks[] = {
-        {edtA, tr("The starting amount"), 0, 999999999999.99},
-        {edtW, tr("The withdrawal"), 0, 999999999999.99},
-        {edtR, tr("The rate of return"), -99.99, 99.99},
-        {edtI, tr("The inflation rate"), -99.99, 99.99},
-        {edtN, tr("The years"), 1, 1000},
-        {edtSigma, tr("The volatility"), 0, 99.99},
-        {edtPaths, tr("The paths"), 1000, 1000000},
-        {edtSeed, tr("The seed"), 0, 999999999},
-        {edtTarget, tr("The target success"), 1, 99.99},
-    };
-    for (const Check& c : checks) {
-        const double v = c.field->value();
-        if (!(v >= c.low && v <= c.high)) {
+    const entry::NumericField* const fields[] = {edtA,     edtW,     edtR,    edtI,     edtN,
+                                                 edtSigma, edtPaths, edtSeed, edtTarget};
+    for (const stress::StressField& info : stress::StressFields) {
+        const double v = fields[static_cast<std::size_t>(info.input)]->value();
+        if (!(v >= info.low && v <= info.high)) {
+            const QString name = tr(info.description);
             problem = tr("%1 must be from %2 to %3.")
-                          .arg(c.name, Text(regional::FormatGroupedWhole(c.low)),
-                               Text(regional::FormatGroupedWhole(c.high)));
-            if (c.low == 0)
+                          .arg(name, Text(regional::FormatGroupedWhole(info.low)),
+                               Text(regional::FormatGroupedWhole(info.high)));
+            if (info.low == 0)
                 problem = tr("%1 must be from 0 to %2.")
-                              .arg(c.name, Text(regional::FormatGroupedWhole(c.high)));
+                              .arg(name, Text(regional::FormatGroupedWhole(info.high)));
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 // success, the balance chart and the figures beside it. It recomputes on a worker thread a
 // moment after the fields stop changing; a newer run always wins over an older one.
 
+#include "stress/StressFields.h"
 #include "stress/StressModel.h"
 
 #include <QMainWindow>
@@ -84,8 +85,7 @@ private:
         double target = 90;
     };
 
-    entry::NumericField* MakeField(const char* name, const char* mask, double low, double high,
-                                   bool whole);
+    entry::NumericField* MakeField(stress::StressInput input);
     std::optional<Inputs> ReadInputs(QString& problem) const;
     void ScheduleRun();
     void StartRun();

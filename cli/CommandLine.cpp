@@ -4,6 +4,7 @@
 #include "calc/MathErrors.h"
 #include "cli/Commands.h"
 #include "cli/SolveCommand.h"
+#include "cli/StressCommand.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/ReportFile.h"
 
@@ -17,7 +18,7 @@ namespace cli {
 
 std::span<const Command> CommandTable() {
     // One row per command; a new command is a new row.
-    static const Command table[] = {SolveCommand};
+    static const Command table[] = {SolveCommand, StressCommand};
     return table;
 }
 

@@ -5,9 +5,12 @@
 #include "platform/entry/PictureMask.h"
 #include "platform/regional/RegionalSettings.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace cli {
@@ -50,15 +53,20 @@ double ParseNumber(const QString& option, const QString& text, const QString& ex
     return value;
 }
 
-QString FieldRange(TQuantity quantity) {
-    const entry::PictureMask mask(FieldInfo(quantity).Mask);
-    const int decimals = mask.Decimals();
+QString FieldRange(const char* mask, double low, double high) {
+    const entry::PictureMask picture(mask);
+    const int decimals = picture.Decimals();
     const QString fraction = decimals > 0 ? QLatin1Char('.') + Nines(decimals) : QString();
-    const QString largest = Nines(mask.IntegerDigits()) + fraction;
+    QString largest = Nines(picture.IntegerDigits()) + fraction;
     // A minus sign takes one of the integer positions.
-    const QString smallest = mask.AllowsSign() && mask.IntegerDigits() > 1
-                                 ? QLatin1Char('-') + Nines(mask.IntegerDigits() - 1) + fraction
-                                 : QStringLiteral("0");
+    QString smallest = picture.AllowsSign() && picture.IntegerDigits() > 1
+                           ? QLatin1Char('-') + Nines(picture.IntegerDigits() - 1) + fraction
+                           : QStringLiteral("0");
+    // Bounds narrower than the mask's own.
+    if (low > smallest.toDouble())
+        smallest = QString::number(low, 'f', decimals);
+    if (high < largest.toDouble())
+        largest = QString::number(high, 'f', decimals);
     if (decimals == 0)
         return QStringLiteral("a whole number from %1 to %2").arg(smallest, largest);
     return QStringLiteral("a number from %1 to %2 with at most %3 decimals")
@@ -66,21 +74,41 @@ QString FieldRange(TQuantity quantity) {
         .arg(decimals);
 }
 
-double ParseFieldValue(const QString& option, const QString& text, TQuantity quantity) {
-    const QString range = FieldRange(quantity);
+double ParseFieldValue(const QString& option, const QString& text, const char* mask, double low,
+                       double high) {
+    const QString range = FieldRange(mask, low, high);
     const double value = ParseNumber(option, text, range);
     // The field's own editor says what it holds: the value rounded to the mask's decimals,
     // which must be the value given, in the integer positions the mask has.
-    entry::MaskEditor field(entry::PictureMask(FieldInfo(quantity).Mask),
-                            regional::RegionalSettings::UnitedStates());
+    entry::MaskEditor field(entry::PictureMask(mask), regional::RegionalSettings::UnitedStates());
     field.SetValue(value);
     const int positions = field.IntegerDigitCount() + (field.IsNegative() ? 1 : 0);
     const bool fits = positions <= field.Mask().IntegerDigits() &&
                       (!field.IsNegative() || field.Mask().AllowsSign());
-    if (!fits || field.Value() != value)
+    if (!fits || field.Value() != value || value < low || value > high)
         throw UsageProblem(
             QStringLiteral("%1 %2 is out of range; give %3").arg(option, text, range));
     return field.Value();
+}
+
+namespace {
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+}
+
+QString FieldRange(TQuantity quantity) {
+    return FieldRange(FieldInfo(quantity).Mask, -Unbounded, Unbounded);
+}
+
+double ParseFieldValue(const QString& option, const QString& text, TQuantity quantity) {
+    return ParseFieldValue(option, text, FieldInfo(quantity).Mask, -Unbounded, Unbounded);
+}
+
+QString JsonNumber(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("null");
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 bool ParseCommandArguments(QCommandLineParser& parser, const QString& program,
@@ -89,7 +117,12 @@ bool ParseCommandArguments(QCommandLineParser& parser, const QString& program,
     if (!parser.parse(QStringList{program} + arguments))
         throw UsageProblem(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        Print(parser.helpText());
+        // Qt's help names the program as it was started; the usage line names the command.
+        QString help = parser.helpText();
+        const QString started = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
+        if (help.startsWith(started))
+            help.replace(0, started.size(), QStringLiteral("Usage: ") + program);
+        Print(help);
         return false;
     }
     return true;

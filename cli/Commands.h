@@ -68,13 +68,22 @@ void PrintError(const QString& text);
 // naming `option` and `expected` (what a good value would be) otherwise.
 double ParseNumber(const QString& option, const QString& text, const QString& expected);
 
-// A given quantity as the input dialog's field for it would hold it: a number (ParseNumber)
-// within the field mask's range and with no more decimals than the mask has. Throws
-// UsageProblem naming `option` and the range otherwise.
+// A value as a masked numeric field would hold it: a number (ParseNumber) that fits the
+// picture mask `mask` (its integer positions, a sign only where it has one, no more decimals
+// than it has) and lies from `low` to `high`. Throws UsageProblem naming `option` and the
+// range otherwise.
+double ParseFieldValue(const QString& option, const QString& text, const char* mask, double low,
+                       double high);
+// The same range in words: "a number from -9.99 to 99.99 with at most 2 decimals", "a whole
+// number from 1000 to 1000000".
+QString FieldRange(const char* mask, double low, double high);
+
+// A given quantity as the input dialog's field for it would hold it: the mask's whole range.
 double ParseFieldValue(const QString& option, const QString& text, TQuantity quantity);
-// The same range in words: "a number from -999,999,999.99 to 9,999,999,999.99 with at most
-// 2 decimals", "a whole number from -99 to 999".
 QString FieldRange(TQuantity quantity);
+
+// The shortest text that reads back as the same double; null for infinities and NaN.
+QString JsonNumber(double value);
 
 // Parses `arguments` (those after the command's name) with `parser`, which holds the
 // command's options and a help option; an unknown option or a missing value is a

@@ -15,7 +15,6 @@
 #include <QPageSize>
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 namespace cli {
@@ -107,15 +106,6 @@ QString ReadFileName(const QCommandLineParser& parser, const QString& name) {
     if (parser.isSet(name) && fileName.isEmpty())
         throw UsageProblem(QStringLiteral("--%1 needs a file name").arg(name));
     return fileName;
-}
-
-// The shortest text that reads back as the same double.
-QString JsonNumber(double value) {
-    if (!std::isfinite(value))
-        return QStringLiteral("null");
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 void RunSolve(const QString& program, const QStringList& arguments) {

@@ -10,6 +10,7 @@
 #include "report/DrawdownReport.h"
 #include "report/QuantityCaptions.h"
 #include "report/ReportExport.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/common/PdfTools.h"
 #include "tests/common/TestSupport.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -27,44 +27,10 @@
 
 namespace {
 
+using cli_test::Lines;
+using cli_test::Outcome;
+using cli_test::Quimbly;
 using testing_support::ScopedWorkDir;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// A shell's environment with no window system (nor its runtime folder), no regional settings
-// beyond C and no printers (the spooler's socket does not exist), so that the report is on
-// Letter paper.
-QProcessEnvironment PlainEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR",
-                             "LANG", "LANGUAGE", "LC_ALL", "LC_MONETARY", "LC_NUMERIC"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("CUPS_SERVER"), QDir::currentPath() + QStringLiteral("/no-cups"));
-    return env;
-}
-
-Outcome Quimbly(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(PlainEnvironment());
-    process.start(QStringLiteral(QUIMBLY_EXECUTABLE), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "quimbly did not finish: " << arguments.join(' ').toStdString();
-        return outcome;
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    outcome.status = process.exitCode();
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
 
 struct Calculated {
     TDrawdownCase record;
@@ -105,13 +71,6 @@ QStringList ParameterLines(const reporting::ReportDocument& report) {
     for (std::size_t k = 0; k + 1 < items.size(); ++k)
         if (label.match(items[k].Text).hasMatch())
             lines << items[k].Text + QLatin1Char(' ') + items[k + 1].Text;
-    return lines;
-}
-
-QStringList Lines(const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
     return lines;
 }
 

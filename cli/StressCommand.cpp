@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quimbly stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]
+//                [--returns FILE] [--json]
+// The figures the stress test window shows beside its chart, from the same model, with the
+// same fields' ranges and defaults.
+
+#include "cli/StressCommand.h"
+
+#include "platform/regional/NumberFormats.h"
+#include "stress/StressFields.h"
+#include "stress/StressModel.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace cli {
+
+namespace {
+
+using stress::StressField;
+using stress::StressInput;
+
+QString OptionName(const StressField& field) {
+    const QString name = QString::fromLatin1(field.option);
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The value of a field's option, or the field's starting value when the option is absent
+// and may be; the amounts, rates and years must be given.
+double ReadField(const QCommandLineParser& parser, StressInput input) {
+    const StressField& field = stress::FieldOf(input);
+    const QString name = QString::fromLatin1(field.option);
+    const QString range = FieldRange(field.mask, field.low, field.high);
+    if (!parser.isSet(name)) {
+        if (input <= StressInput::N)
+            throw UsageProblem(
+                QStringLiteral("%1 is missing; give %2").arg(OptionName(field), range));
+        return field.initial;
+    }
+    return ParseFieldValue(OptionName(field), SingleValue(parser, name), field.mask, field.low,
+                           field.high);
+}
+
+// The option's value as the synopsis writes it.
+QString ValueName(StressInput input) {
+    switch (input) {
+    case StressInput::Sigma:
+        return QStringLiteral("S");
+    case StressInput::Paths:
+        return QStringLiteral("P");
+    case StressInput::Seed:
+        return QStringLiteral("K");
+    case StressInput::Target:
+        return QStringLiteral("T");
+    default:
+        return QStringLiteral("X");
+    }
+}
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+void RunStress(const QString& program, const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Stress-tests a plan as the Stress Test window does: the chance that the money lasts N "
+        "years when the yearly return varies, the years it lasts, and the safe withdrawal. "
+        "Numbers are written as 1234567.89 or -3.5, whatever the regional settings."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    for (const StressField& field : stress::StressFields) {
+        QString help = QStringLiteral("%1: %2").arg(QString::fromLatin1(field.description),
+                                                    FieldRange(field.mask, field.low, field.high));
+        if (field.input > StressInput::N)
+            help += QStringLiteral(" (default %1)").arg(field.initial);
+        parser.addOption(
+            {QString::fromLatin1(field.option), help + QLatin1Char('.'), ValueName(field.input)});
+    }
+    parser.addOption({QStringLiteral("returns"),
+                      QStringLiteral("Historical returns instead of the lognormal model: lines of "
+                                     "year,return,inflation in percent; each N consecutive years "
+                                     "are one path."),
+                      QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("json"), QStringLiteral("Print the figures as one line of JSON.")});
+    if (!ParseCommandArguments(parser, program, arguments))
+        return;
+    if (!parser.positionalArguments().isEmpty())
+        throw UsageProblem(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
+
+    const stress::Plan plan{ReadField(parser, StressInput::A), ReadField(parser, StressInput::W),
+                            ReadField(parser, StressInput::R), ReadField(parser, StressInput::I),
+                            static_cast<int>(ReadField(parser, StressInput::N))};
+    stress::Source source;
+    source.sigma = ReadField(parser, StressInput::Sigma);
+    source.paths = static_cast<std::int64_t>(ReadField(parser, StressInput::Paths));
+    source.seed = static_cast<std::uint64_t>(ReadField(parser, StressInput::Seed));
+    const double target = ReadField(parser, StressInput::Target);
+    if (parser.isSet(QStringLiteral("returns"))) {
+        const QString fileName = SingleValue(parser, QStringLiteral("returns"));
+        if (fileName.isEmpty())
+            throw UsageProblem(QStringLiteral("--returns needs a file name"));
+        try {
+            source.history =
+                stress::ReadReturnsFile(QFile::encodeName(fileName).toStdString(), plan.N);
+        } catch (const stress::ReturnsFileError& error) {
+            throw UsageProblem(QStringLiteral("--returns %1: %2")
+                                   .arg(fileName, QString::fromStdString(error.what())));
+        }
+    }
+    const bool json = parser.isSet(QStringLiteral("json"));
+
+    std::optional<stress::Result> result;
+    try {
+        result = stress::Run(plan, source, target);
+    } catch (const std::invalid_argument& error) {
+        throw CalculationError(QString::fromStdString(error.what()));
+    }
+    if (!result)
+        throw CalculationError(QStringLiteral("The stress test did not finish."));
+
+    if (json) {
+        Print(QStringLiteral("{\"paths\":%1,\"success\":%2,\"safe_withdrawal\":%3,"
+                             "\"years_p10\":%4,\"years_p50\":%5,\"years_p90\":%6}\n")
+                  .arg(result->paths)
+                  .arg(JsonNumber(result->success), JsonNumber(result->safeWithdrawal))
+                  .arg(result->yearsP10)
+                  .arg(result->yearsP50)
+                  .arg(result->yearsP90));
+        return;
+    }
+    // The window's figures, in the regional formats the window uses.
+    const int N = plan.N;
+    Print(QStringLiteral("Paths: %1\n").arg(result->paths) +
+          QStringLiteral("Chance the money lasts %1 years: %2\n")
+              .arg(N)
+              .arg(Text(regional::FormatPercent(result->success * 100))) +
+          QStringLiteral("Years it lasts, 10th percentile: %1\n").arg(result->yearsP10) +
+          QStringLiteral("Years it lasts, 50th percentile: %1\n").arg(result->yearsP50) +
+          QStringLiteral("Years it lasts, 90th percentile: %1\n").arg(result->yearsP90) +
+          QStringLiteral("Safe withdrawal (lasts %1 years in %2 of paths): %3\n")
+              .arg(N)
+              .arg(Text(regional::FormatPercent(target)))
+              .arg(Text(regional::FormatCurrency(result->safeWithdrawal))));
+}
+
+} // namespace
+
+const Command StressCommand = {
+    "stress",
+    "stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]\n"
+    "       [--returns FILE] [--json]",
+    "Stress-tests a plan: the chance that the money lasts N years, the years it lasts at the\n"
+    "10th, 50th and 90th percentile, and the safe withdrawal at the target success.",
+    RunStress,
+};
+
+} // namespace cli

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `quimbly stress`, run as a separate process: its figures against the stress test's model
+// run in this process on the same inputs, its text and JSON forms, historical returns from a
+// file, and its usage errors.
+
+#include "cli/Commands.h"
+#include "stress/StressModel.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cli_test::Lines;
+using cli_test::Outcome;
+using cli_test::Quimbly;
+using testing_support::ScopedWorkDir;
+
+class StressCommandTest : public ::testing::Test {
+protected:
+    ScopedWorkDir dir;
+
+    static void WriteFile(const QString& name, const QByteArray& text) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+};
+
+const QStringList Plan{"stress", "-A", "1000000", "-W", "45000", "-R", "6", "-I", "3", "-N", "40"};
+
+stress::Result Model(const stress::Plan& plan, const stress::Source& source, double target) {
+    const std::optional<stress::Result> result = stress::Run(plan, source, target);
+    if (!result)
+        ADD_FAILURE() << "the model's run gave nothing";
+    return result.value_or(stress::Result{});
+}
+
+QJsonObject Json(const Outcome& o) {
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(o.out.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
+    return json;
+}
+
+void ExpectFigures(const QJsonObject& json, const stress::Result& expected) {
+    EXPECT_EQ(json.value("paths").toDouble(), double(expected.paths));
+    EXPECT_EQ(json.value("success").toDouble(), expected.success);
+    EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal);
+    EXPECT_EQ(json.value("years_p10").toDouble(), expected.yearsP10);
+    EXPECT_EQ(json.value("years_p50").toDouble(), expected.yearsP50);
+    EXPECT_EQ(json.value("years_p90").toDouble(), expected.yearsP90);
+}
+
+TEST_F(StressCommandTest, JsonHoldsTheModelsFiguresExactlyWithTheWindowsDefaults) {
+    const stress::Plan plan{1000000, 45000, 6, 3, 40};
+    struct Case {
+        QStringList options;
+        double sigma;
+        std::int64_t paths;
+        std::uint64_t seed;
+        double target;
+    } cases[] = {
+        {{}, 12, 10000, 1, 90},
+        {{"--sigma", "18.5", "--paths", "2500", "--seed", "999999999", "--target", "75.25"},
+         18.5,
+         2500,
+         999999999,
+         75.25},
+        {{"--sigma", "0"}, 0, 10000, 1, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Outcome o = Quimbly(Plan + QStringList{"--json"} + c.options);
+        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.err, QString());
+        ASSERT_EQ(Lines(o.out).size(), 1);
+        EXPECT_TRUE(o.out.startsWith(QStringLiteral("{\"paths\":")));
+        stress::Source source;
+        source.sigma = c.sigma;
+        source.paths = c.paths;
+        source.seed = c.seed;
+        ExpectFigures(Json(o), Model(plan, source, c.target));
+    }
+}
+
+TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
+    stress::Source source;
+    const stress::Result expected = Model({1000000, 45000, 6, 3, 40}, source, 90);
+    const Outcome o = Quimbly(Plan);
+    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.err, QString());
+    const QStringList lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Paths: 10000");
+    EXPECT_EQ(lines[1], QStringLiteral("Chance the money lasts 40 years: %1%")
+                            .arg(expected.success * 100, 0, 'f', 2));
+    EXPECT_EQ(lines[2],
+              QStringLiteral("Years it lasts, 10th percentile: %1").arg(expected.yearsP10));
+    EXPECT_EQ(lines[3],
+              QStringLiteral("Years it lasts, 50th percentile: %1").arg(expected.yearsP50));
+    EXPECT_EQ(lines[4],
+              QStringLiteral("Years it lasts, 90th percentile: %1").arg(expected.yearsP90));
+    // The safe withdrawal in dollars and cents, grouped.
+    const QString cents = QString::number(expected.safeWithdrawal, 'f', 2);
+    EXPECT_EQ(lines[5],
+              QStringLiteral("Safe withdrawal (lasts 40 years in 90.00% of paths): $%1,%2")
+                  .arg(cents.left(cents.size() - 6), cents.right(6)));
+}
+
+// The model's own hand-worked windows: 1000, 100 a year for 2 years, returns 25, -50 and
+// 50 %, inflation 100 % in the second year. The second window's largest withdrawal is
+// 1000 * 0.5 / (0.5 + 2) = 200, the 10th percentile of the two.
+TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
+    WriteFile("returns.csv", "year,return,inflation\n2001,25,0\n2002,-50,100\n2003,50,0\n");
+    const Outcome o = Quimbly({"stress", "-A", "1000", "-W", "100", "-R", "0", "-I", "0", "-N", "2",
+                               "--returns", "returns.csv", "--json"});
+    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.err, QString());
+    EXPECT_EQ(o.out, "{\"paths\":2,\"success\":1,\"safe_withdrawal\":200,\"years_p10\":2,"
+                     "\"years_p50\":2,\"years_p90\":2}\n");
+}
+
+TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
+    WriteFile("short.csv", "1990,5,2\n1991,6,3\n");
+    WriteFile("bad.csv", "1990,5,2\n1991,six,3\n");
+    const QString sigma = QStringLiteral("a number from 0.00 to 99.99 with at most 2 decimals");
+    const struct {
+        QStringList arguments;
+        QString message; // after "quimbly: "
+    } cases[] = {
+        {{"stress", "-A", "1000", "-W", "100", "-R", "5", "-I", "3"},
+         "-N is missing; give a whole number from 1 to 1000"},
+        {Plan + QStringList{"extra"}, "unexpected argument \"extra\""},
+        {{"stress", "-A", "-5", "-W", "100", "-R", "5", "-I", "3", "-N", "3"},
+         "-A -5 is out of range; give a number from 0.00 to 9999999999.99 with at most 2 "
+         "decimals"},
+        {{"stress", "-A", "5", "-W", "100", "-R", "5", "-I", "3", "-N", "0"},
+         "-N 0 is out of range; give a whole number from 1 to 1000"},
+        {Plan + QStringList{"--sigma", "-1"}, "--sigma -1 is out of range; give " + sigma},
+        {Plan + QStringList{"--sigma", "12.345"}, "--sigma 12.345 is out of range; give " + sigma},
+        {Plan + QStringList{"--sigma", "wild"}, "--sigma \"wild\" is not a number; give " + sigma},
+        {Plan + QStringList{"--paths", "999"},
+         "--paths 999 is out of range; give a whole number from 1000 to 1000000"},
+        {Plan + QStringList{"--paths", "1000001"},
+         "--paths 1000001 is out of range; give a whole number from 1000 to 1000000"},
+        {Plan + QStringList{"--seed", "1.5"},
+         "--seed 1.5 is out of range; give a whole number from 0 to 999999999"},
+        {Plan + QStringList{"--target", "100"},
+         "--target 100 is out of range; give a number from 1.00 to 99.99 with at most 2 "
+         "decimals"},
+        {Plan + QStringList{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
+        {Plan + QStringList{"--returns", ""}, "--returns needs a file name"},
+        {Plan + QStringList{"--returns", "none.csv"},
+         "--returns none.csv: none.csv: No such file or directory"},
+        {Plan + QStringList{"--returns", "short.csv"},
+         "--returns short.csv: Line 2: the file ends with 2 years of returns; 40 are needed"},
+        {Plan + QStringList{"--returns", "bad.csv"},
+         "--returns bad.csv: Line 2: \"six\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome o = Quimbly(c.arguments);
+        EXPECT_EQ(o.status, cli::UsageError);
+        EXPECT_EQ(o.err,
+                  "quimbly: " + c.message + "\nTry \"quimbly --help\" for more information.\n");
+        EXPECT_EQ(o.out, QString());
+    }
+}
+
+TEST_F(StressCommandTest, HelpNamesTheCommandAndItsOptions) {
+    const Outcome help = Quimbly({"--help"});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("quimbly stress -A X -W X -R X -I X -N X")));
+    const Outcome stressHelp = Quimbly({"stress", "--help"});
+    EXPECT_EQ(stressHelp.status, cli::Solved);
+    EXPECT_TRUE(stressHelp.out.startsWith(QStringLiteral("Usage: quimbly stress [options]\n")))
+        << stressHelp.out.toStdString();
+    for (const char* option :
+         {"--sigma <S>", "--paths <P>", "--seed <K>", "--target <T>", "--returns <FILE>", "--json"})
+        EXPECT_TRUE(stressHelp.out.contains(QLatin1String(option))) << option;
+}
+
+} // namespace
