@@ -2,6 +2,7 @@
 // The stress test's model: 10,000 and 100,000 paths of 40 years on every processor, the same
 // 100,000 on one thread, and the historical windows of a long returns file.
 
+#include "stress/PathStream.h"
 #include "stress/StressModel.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,22 @@ BENCHMARK(BM_StressLognormal)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The growth factors of one block of paths for one year: the random numbers, their normal
+// quantiles and the exponentials.
+void BM_GrowthFactors(benchmark::State& state) {
+    const stress::Lognormal model(1.06, 12);
+    std::uint64_t starts[stress::FactorBlock];
+    stress::PathStarts(1, 0, stress::FactorBlock, starts);
+    double factors[stress::FactorBlock];
+    std::uint64_t k = 1;
+    for (auto _ : state) {
+        stress::GrowthFactors(starts, k++, model.mu, model.s, stress::FactorBlock, factors);
+        benchmark::DoNotOptimize(factors);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(stress::FactorBlock));
+}
+BENCHMARK(BM_GrowthFactors);
 
 } // namespace
 

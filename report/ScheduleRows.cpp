@@ -7,13 +7,6 @@
 
 namespace report {
 
-namespace {
-
-// Amounts closer to zero than this are taken as exactly zero.
-constexpr double ZeroBand = 0.001;
-
-} // namespace
-
 void StartScheduleRows(const TDrawdownCase& drawdownCase, TScheduleRowState& rows) {
     rows.RowLimit = WholeYears(drawdownCase.N);
     rows.YearWithdrawal = drawdownCase.W;
@@ -25,13 +18,10 @@ void ScheduleRowStep(const TDrawdownCase& drawdownCase, TScheduleRowState& rows,
                      const std::function<void(const TScheduleRowState& row)>& use) {
     {
         TFloatStatusScope fp;
-        rows.BalanceAfterWithdrawal = fp.Store(Extended(rows.RunningBalance) - rows.YearWithdrawal);
-        if (std::fabs(rows.BalanceAfterWithdrawal) < ZeroBand)
-            rows.BalanceAfterWithdrawal = 0;
+        rows.BalanceAfterWithdrawal =
+            ZeroBanded(fp.Store(Extended(rows.RunningBalance) - rows.YearWithdrawal));
         rows.RunningBalance =
-            fp.Store(Extended(rows.BalanceAfterWithdrawal) * drawdownCase.ReturnFactor);
-        if (std::fabs(rows.RunningBalance) < ZeroBand)
-            rows.RunningBalance = 0;
+            ZeroBanded(fp.Store(Extended(rows.BalanceAfterWithdrawal) * drawdownCase.ReturnFactor));
     }
 
     use(rows);

@@ -3,13 +3,27 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace stress {
 
 namespace {
 
-// The central branch, for |q| <= 0.425 (q = u - 1/2).
-inline double CentralQuantile(double q) {
+// a where `pick`, else b: with bit operations, so the compiler keeps it without a branch.
+inline double Pick(bool pick, double a, double b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
+                                 (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// A quotient not yet divided, so that the block can divide once whichever branch it keeps.
+struct Ratio {
+    double num;
+    double den;
+};
+
+// The central branch, for |q| <= 0.425 (q = u - 1/2): q * num / den.
+inline Ratio CentralRatio(double q) {
     {
         const double r = 0.180625 - q * q;
         const double num = ((((((((2.5090809287301226727e+3 * r + 3.3430575583588128105e+4) * r +
@@ -36,15 +50,55 @@ inline double CentralQuantile(double q) {
                               4.2313330701600911252e+1) *
                                  r +
                              1.0));
-        return q * num / den;
+        return {q * num, den};
     }
 }
 
-// The tails, for |q| > 0.425.
-double TailQuantile(double u, double q) {
-    double r = std::sqrt(-std::log(q < 0 ? u : 1.0 - u));
-    double value;
-    if (r <= 5.0) {
+inline double CentralQuantile(double q) {
+    const Ratio c = CentralRatio(q);
+    return c.num / c.den;
+}
+
+// ln x for a positive x below 1, made of additions, multiplications, one division and bit
+// operations, so that it rounds the same everywhere (the C library's log may take another
+// route on another processor) and the compiler can work on several at once. x = 2^e * m with
+// m from sqrt(1/2) to sqrt(2); ln m = 2 atanh(f / (2 + f)), f = m - 1 (exact), by its series
+// to the 21st power, whose remainder is below 1e-18 there.
+inline double LogOf(double x) {
+    constexpr double Ln2Hi = 6.93147180369123816490e-01; // e * Ln2Hi is exact
+    constexpr double Ln2Lo = 1.90821492927058770002e-10;
+    // A subnormal x is first made normal.
+    const bool subnormal = x < 0x1p-1022;
+    x = Pick(subnormal, x * 0x1p54, x);
+    const double shift = Pick(subnormal, 54.0, 0.0);
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    // The exponent field as a double, exactly: 2^52 plus it, less 2^52 and the bias.
+    double e = std::bit_cast<double>((bits >> 52) | 0x4330000000000000ull) - (0x1p52 + 1023.0);
+    double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const bool above = m > 1.41421356237309504880;
+    m = Pick(above, m * 0.5, m);
+    e = Pick(above, e + 1.0, e) - shift;
+    const double f = m - 1.0;
+    const double t = f / (2.0 + f);
+    const double z = t * t;
+    double p = 1.0 / 21;
+    p = p * z + 1.0 / 19;
+    p = p * z + 1.0 / 17;
+    p = p * z + 1.0 / 15;
+    p = p * z + 1.0 / 13;
+    p = p * z + 1.0 / 11;
+    p = p * z + 1.0 / 9;
+    p = p * z + 1.0 / 7;
+    p = p * z + 1.0 / 5;
+    p = p * z + 1.0 / 3;
+    // ln m = 2t + 2t * z * p, the small part added last.
+    const double lnM = 2.0 * t + 2.0 * t * (z * p);
+    return e * Ln2Hi + (lnM + e * Ln2Lo);
+}
+
+// The tails' first branch (r <= 5), for r = sqrt(-ln x), x the smaller of u and 1 - u.
+inline Ratio NearTailRatio(double r) {
+    {
         r -= 1.6;
         const double num = (((((((7.74545014278341407640e-4 * r + 2.27238449892691845833e-2) * r +
                                  2.41780725177450611770e-1) *
@@ -70,8 +124,18 @@ double TailQuantile(double u, double q) {
                              2.05319162663775882187e+0) *
                                 r +
                             1.0);
-        value = num / den;
-    } else {
+        return {num, den};
+    }
+}
+
+inline double NearTail(double r) {
+    const Ratio t = NearTailRatio(r);
+    return t.num / t.den;
+}
+
+// The far tails (r > 5: x below about 1.4e-11).
+inline double FarTail(double r) {
+    {
         r -= 5.0;
         const double num = (((((((2.01033439929228813265e-7 * r + 2.71155556874348757815e-5) * r +
                                  1.24266094738807843860e-3) *
@@ -97,8 +161,14 @@ double TailQuantile(double u, double q) {
                              5.99832206555887937690e-1) *
                                 r +
                             1.0);
-        value = num / den;
+        return num / den;
     }
+}
+
+// The tails, for |q| > 0.425.
+double TailQuantile(double u, double q) {
+    const double r = std::sqrt(-LogOf(q < 0 ? u : 1.0 - u));
+    const double value = r <= 5.0 ? NearTail(r) : FarTail(r);
     return q < 0 ? -value : value;
 }
 
@@ -145,24 +215,62 @@ double Exp(double x) {
     return ExpOf(x);
 }
 
-void GrowthFactors(std::uint64_t seed, std::uint64_t firstPath, std::uint64_t k, double mu,
-                   double s, std::size_t count, double* factors) {
+// Cloned for the wider vector units: every operation is an IEEE addition, multiplication,
+// division or square root of doubles (never fused), or an integer or bit operation, so each
+// clone gives the very same bits as the plain one, only several paths at a time.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+GrowthFactors(const std::uint64_t* starts, std::uint64_t k, double mu, double s, std::size_t count,
+              double* factors) {
+    // Four passes over the block, each several numbers at a time: the uniforms; the central
+    // branch of the quantile for all of them; the tails (about 15 %) gathered without a
+    // branch, worked out together and put back; the exponentials. Only the far tails (r > 5,
+    // a number in about 36 billion) are worked out again one by one.
     double u[FactorBlock];
-    double z[FactorBlock];
-    const std::uint64_t seedStart = Mix64(seed);
+    std::uint64_t far = 0;
     const std::uint64_t step = k * Golden;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t x = Mix64(Mix64(seedStart + firstPath + i) + step);
+        const std::uint64_t x = Mix64(starts[i] + step);
         // Uniform(x): x / 2^12 is below 2^52, so 2^52 plus it is a double with it as fraction.
         const double whole = std::bit_cast<double>((x >> 12) | 0x4330000000000000ull) - 0x1p52;
         u[i] = (whole + 0.5) * 0x1.0p-52;
-        z[i] = CentralQuantile(u[i] - 0.5);
     }
-    for (std::size_t i = 0; i < count; ++i)
-        if (!(std::fabs(u[i] - 0.5) <= 0.425))
-            z[i] = TailQuantile(u[i], u[i] - 0.5);
+    double z[FactorBlock];
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ratio central = CentralRatio(u[i] - 0.5);
+        z[i] = central.num / central.den;
+    }
+    std::uint16_t at[FactorBlock];
+    double x[FactorBlock];
+    std::size_t tails = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double q = u[i] - 0.5;
+        at[tails] = static_cast<std::uint16_t>(i);
+        x[tails] = q;
+        tails += std::fabs(q) > 0.425 ? 1 : 0;
+    }
+    double v[FactorBlock];
+    for (std::size_t j = 0; j < tails; ++j) {
+        const double q = x[j];
+        const double r = std::sqrt(-LogOf(0.5 - std::fabs(q)));
+        far += static_cast<std::uint64_t>(r > 5.0);
+        const Ratio tail = NearTailRatio(r);
+        v[j] = Pick(q < 0, -tail.num, tail.num) / tail.den;
+    }
+    for (std::size_t j = 0; j < tails; ++j)
+        z[at[j]] = v[j];
     for (std::size_t i = 0; i < count; ++i)
         factors[i] = ExpOf(mu + s * z[i]);
+    if (far != 0)
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(std::fabs(u[i] - 0.5) <= 0.425))
+                factors[i] = ExpOf(mu + s * NormalQuantile(u[i]));
+}
+
+void PathStarts(std::uint64_t seed, std::uint64_t firstPath, std::size_t count,
+                std::uint64_t* starts) {
+    const std::uint64_t seedStart = Mix64(seed);
+    for (std::size_t i = 0; i < count; ++i)
+        starts[i] = Mix64(seedStart + firstPath + i);
 }
 
 } // namespace stress

@@ -15,7 +15,8 @@
 // A number becomes a uniform u = (floor(x / 2^12) + 1/2) / 2^52, strictly between 0 and 1
 // (with 53 bits the largest would round up to 1),
 // and u a standard normal Z = Phi^-1(u) by Wichura's algorithm AS 241 (PPND16, accurate to
-// about 1e-16), evaluated in double precision exactly as written in PathStream.cpp.
+// about 1e-16), evaluated in double precision exactly as written in PathStream.cpp, with the
+// program's own natural logarithm in the tails.
 //
 // The lognormal growth factor exp(mu + s * Z) uses the program's own exp (Exp below), made of
 // additions, multiplications and bit operations only, so it rounds the same everywhere and
@@ -57,11 +58,16 @@ double NormalQuantile(double u);
 // + r with |r| <= ln 2 / 2, e^r by its Taylor polynomial of degree 13, times 2^k.
 double Exp(double x);
 
-// exp(mu + s * Z) for year k of the paths `firstPath` to `firstPath + count - 1`, into
-// `factors`; count at most FactorBlock.
+// The starts of the streams of the paths `firstPath` to `firstPath + count - 1` for `seed`
+// (PathStart), into `starts`.
+void PathStarts(std::uint64_t seed, std::uint64_t firstPath, std::size_t count,
+                std::uint64_t* starts);
+
+// exp(mu + s * Z) for year k of the paths whose streams start at `starts[0]` to
+// `starts[count - 1]`, into `factors`; count at most FactorBlock.
 inline constexpr std::size_t FactorBlock = 256;
-void GrowthFactors(std::uint64_t seed, std::uint64_t firstPath, std::uint64_t k, double mu,
-                   double s, std::size_t count, double* factors);
+void GrowthFactors(const std::uint64_t* starts, std::uint64_t k, double mu, double s,
+                   std::size_t count, double* factors);
 
 // The standard normal number of year k (from 1) of path `path` for `seed`.
 inline double PathNormal(std::uint64_t seed, std::uint64_t path, std::uint64_t k) {

@@ -17,121 +17,157 @@ namespace stress {
 
 namespace {
 
-// Amounts closer to zero than this are taken as exactly zero, as in the drawdown report.
-constexpr double ZeroBand = 0.001;
-
-inline double Banded(double value) {
-    return std::fabs(value) < ZeroBand ? 0.0 : value;
-}
-
 // The ranks of the chart's percentiles (in hundredths), and where each is kept.
 constexpr std::int64_t BandHundredths[] = {1000, 2500, 5000, 7500, 9000};
 constexpr double BalanceBand::*BandFields[] = {
     &BalanceBand::p10, &BalanceBand::p25, &BalanceBand::p50, &BalanceBand::p75, &BalanceBand::p90};
 
 // A key per double that sorts as the doubles do; its top 16 bits (sign, exponent and four bits
-// of the fraction) name the bucket a balance is counted in.
+// of the fraction) name the bucket a balance is counted in, and its top 8 bits the bucket's
+// group.
 inline std::uint64_t OrderedKey(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t(1) << 63);
 }
 constexpr int BucketShift = 48;
 constexpr std::size_t BucketCount = std::size_t(1) << 16;
+constexpr int GroupShift = 8;
+constexpr std::size_t GroupCount = BucketCount >> GroupShift;
+constexpr std::size_t GroupSize = std::size_t(1) << GroupShift;
+constexpr std::size_t GroupRows = 4;
 inline std::size_t BucketOf(double value) {
     return static_cast<std::size_t>(OrderedKey(value) >> BucketShift);
 }
 
-// The five percentiles of one year's balances without sorting them: each thread counts its
-// balances per bucket as it computes them; the counts give the bucket of each rank and its rank
-// within the bucket; each thread then gathers the balances of those buckets, and a selection
-// among them alone gives the value.
+// The five percentiles of one year's balances without sorting them. Each thread counts its
+// balances per bucket and per group of buckets as it computes them; the counts give the bucket
+// of each rank and its rank within the bucket, looking only into the groups that hold a rank;
+// as the threads go through the balances again (the next year reads them anyway) they gather
+// those of the buckets found, and a selection among them alone gives each value.
 class BandSelector {
 public:
-    BandSelector(int threads, std::int64_t paths)
-        : counts_(std::size_t(threads)), found_(std::size_t(threads)) {
-        for (auto& c : counts_)
-            c.assign(BucketCount, 0);
+    BandSelector(int threads, std::int64_t paths) : threads_(std::size_t(threads)) {
+        for (Tally& t : threads_) {
+            t.buckets.assign(BucketCount, 0);
+            t.groups.assign(GroupRows * GroupCount, 0);
+        }
         for (int p = 0; p < 5; ++p)
             ranks_[p] = PercentileRank(BandHundredths[p], paths);
     }
 
-    void Count(int thread, double value) { ++counts_[std::size_t(thread)][BucketOf(value)]; }
+    // Balance `path`: its group is counted in one of four rows by the path's number, so
+    // that neighbours in the same group do not wait on each other's count.
+    void Count(int thread, std::size_t path, double value) {
+        Tally& t = threads_[std::size_t(thread)];
+        const std::size_t b = BucketOf(value);
+        ++t.buckets[b];
+        ++t.groups[(path & (GroupRows - 1)) * GroupCount + (b >> GroupShift)];
+    }
 
-    // After every thread has counted: the bucket of each rank; the counts start again.
+    // After every thread has counted a year: the bucket of each rank. The counts start again.
     void FindBuckets() {
+        for (std::size_t b : bucket_)
+            marked_[b >> 6] &= ~(std::uint64_t(1) << (b & 63));
         std::int64_t below = 0;
         int p = 0;
-        for (std::size_t b = 0; b < BucketCount && p < 5; ++b) {
-            std::int64_t inBucket = 0;
-            for (auto& c : counts_) {
-                inBucket += c[b];
-                c[b] = 0;
-            }
-            while (p < 5 && ranks_[p] <= below + inBucket) {
-                bucket_[p] = b;
-                within_[p] = ranks_[p] - below;
-                ++p;
-            }
-            below += inBucket;
-        }
-        for (auto& c : counts_)
-            std::fill(c.begin(), c.end(), 0u);
-    }
-
-    // A thread's balances that lie in the buckets found.
-    void Gather(int thread, const double* first, const double* last) {
-        auto& found = found_[std::size_t(thread)];
-        for (auto& f : found)
-            f.clear();
-        for (const double* v = first; v != last; ++v) {
-            const std::size_t b = BucketOf(*v);
-            for (int p = 0; p < 5; ++p)
-                if (b == bucket_[p]) {
-                    found[std::size_t(p)].push_back(*v);
-                    break; // the later ranks in the same bucket share the list
+        for (std::size_t g = 0; g < GroupCount; ++g) {
+            std::int64_t inGroup = 0;
+            for (Tally& t : threads_)
+                for (std::size_t row = 0; row < GroupRows; ++row)
+                    inGroup += t.groups[row * GroupCount + g];
+            if (inGroup == 0)
+                continue;
+            // Only a group that holds a rank is looked into, bucket by bucket.
+            for (std::size_t b = g * GroupSize; p < 5 && ranks_[p] <= below + inGroup; ++b) {
+                std::int64_t inBucket = 0;
+                for (Tally& t : threads_)
+                    inBucket += t.buckets[b];
+                while (p < 5 && ranks_[p] <= below + inBucket) {
+                    bucket_[p] = b;
+                    within_[p] = ranks_[p] - below;
+                    ++p;
                 }
+                below += inBucket;
+                inGroup -= inBucket;
+            }
+            below += inGroup;
+            // Each thread's buckets of a group that held balances start again at zero.
+            for (Tally& t : threads_) {
+                std::uint32_t held = 0;
+                for (std::size_t row = 0; row < GroupRows; ++row) {
+                    held |= t.groups[row * GroupCount + g];
+                    t.groups[row * GroupCount + g] = 0;
+                }
+                if (held != 0)
+                    std::fill_n(t.buckets.begin() + std::ptrdiff_t(g * GroupSize), GroupSize, 0u);
+            }
         }
+        for (std::size_t b : bucket_)
+            marked_[b >> 6] |= std::uint64_t(1) << (b & 63);
     }
 
+    // A balance of the year whose buckets were found last: kept when it lies in one of them.
+    void Gather(int thread, double value) {
+        const std::size_t b = BucketOf(value);
+        if ((marked_[b >> 6] >> (b & 63) & 1) == 0)
+            return;
+        for (int p = 0; p < 5; ++p)
+            if (b == bucket_[p]) {
+                // The later ranks in the same bucket share the list.
+                threads_[std::size_t(thread)].found[std::size_t(p)].push_back(value);
+                return;
+            }
+    }
+
+    // After every thread has gathered: the five values. The lists start again.
     void Select(BalanceBand& band) {
         for (int p = 0; p < 5; ++p) {
             // Ranks in the bucket of the rank before select again from the same balances.
             if (p == 0 || bucket_[p] != bucket_[p - 1]) {
                 pool_.clear();
-                for (auto& found : found_)
-                    pool_.insert(pool_.end(), found[std::size_t(p)].begin(),
-                                 found[std::size_t(p)].end());
+                for (Tally& t : threads_)
+                    pool_.insert(pool_.end(), t.found[std::size_t(p)].begin(),
+                                 t.found[std::size_t(p)].end());
             }
             const auto nth = pool_.begin() + (within_[p] - 1);
             std::nth_element(pool_.begin(), nth, pool_.end());
             band.*BandFields[p] = *nth;
         }
+        for (Tally& t : threads_)
+            for (auto& found : t.found)
+                found.clear();
     }
 
 private:
-    std::vector<std::vector<std::uint32_t>> counts_;
-    std::vector<std::array<std::vector<double>, 5>> found_;
+    struct Tally {
+        std::vector<std::uint32_t> buckets;
+        std::vector<std::uint32_t> groups;
+        std::array<std::vector<double>, 5> found;
+    };
+    std::vector<Tally> threads_;
     std::vector<double> pool_;
     std::int64_t ranks_[5];
     std::size_t bucket_[5] = {};
     std::int64_t within_[5] = {};
+    std::array<std::uint64_t, BucketCount / 64> marked_{};
 };
 
 // Everything the paths keep between years: one slot per path.
 struct PathTable {
-    std::vector<double> balance;     // b_k
-    std::vector<double> growth;      // P: g_1 ... g_k, up to year N-1
-    std::vector<double> owed;        // Q, for W = 1
-    std::vector<double> withdrawal;  // the next withdrawal; historical paths only
-    std::vector<double> index;       // c of the next year; historical paths only
-    std::vector<std::int32_t> years; // years lasted so far
+    std::vector<double> balance;       // b_k
+    std::vector<double> growth;        // P: g_1 ... g_k, up to year N-1
+    std::vector<double> owed;          // Q, for W = 1
+    std::vector<std::int32_t> years;   // years lasted so far
+    std::vector<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
+    std::vector<double> withdrawal;    // the next withdrawal; historical paths only
+    std::vector<double> index;         // c of the next year; historical paths only
 };
 
 class Simulation {
 public:
     Simulation(const Plan& plan, const Source& source, std::int64_t paths)
-        : plan_(plan), source_(source), paths_(paths), r_(GrowthFactor(plan.R)),
-          i_(GrowthFactor(plan.I)), lognormal_(r_, source.sigma) {
+        : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
+          lognormal_(r_, source.sigma) {
         const auto n = static_cast<std::size_t>(paths);
         t_.balance.assign(n, plan.A);
         t_.growth.assign(n, 1.0);
@@ -144,13 +180,16 @@ public:
                 rowGrowth_.push_back(GrowthFactor(y.returnPercent));
                 rowInflation_.push_back(GrowthFactor(y.inflationPercent));
             }
+        } else if (source.sigma != 0) {
+            t_.starts.resize(n);
+            PathStarts(source.seed, 0, n, t_.starts.data());
         }
         withdrawal_ = plan.W;
-        index_ = 1.0;
-        nextIndex_ = static_cast<double>(Extended(index_) * i_);
+        nextIndex_ = static_cast<double>(Extended(1.0) * i_);
     }
 
-    // Year k of the paths from `first` to `last`.
+    // Year k of the paths from `first` to `last`; on the way, the balances of year k - 1 are
+    // gathered for their percentiles.
     void Year(int k, std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
         if (source_.history)
             YearOf<true>(k, first, last, bands, thread);
@@ -160,11 +199,16 @@ public:
             YearOf<false, true>(k, first, last, bands, thread);
     }
 
+    // The balances after the last year, gathered for their percentiles.
+    void GatherLast(std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
+        for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s)
+            bands.Gather(thread, t_.balance[s]);
+    }
+
     // Between years: the shared withdrawal and index move on to year k + 1.
     void NextYear() {
         withdrawal_ = static_cast<double>(Extended(withdrawal_) * i_);
-        index_ = nextIndex_;
-        nextIndex_ = static_cast<double>(Extended(index_) * i_);
+        nextIndex_ = static_cast<double>(Extended(nextIndex_) * i_);
     }
 
     PathTable& table() { return t_; }
@@ -175,21 +219,30 @@ private:
         double factors[FactorBlock];
         for (std::int64_t block = first; block < last;
              block += static_cast<std::int64_t>(FactorBlock)) {
+            const auto from = static_cast<std::size_t>(block);
             const auto count =
                 static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
             if constexpr (Random)
-                GrowthFactors(source_.seed, static_cast<std::uint64_t>(block),
-                              static_cast<std::uint64_t>(k), lognormal_.mu, lognormal_.s, count,
-                              factors);
-            for (std::size_t i = 0; i < count; ++i) {
-                double g = r_;
-                if constexpr (Random)
-                    g = factors[i];
-                Step<Historical>(k, static_cast<std::size_t>(block) + i, g, bands, thread);
-            }
+                GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
+                              lognormal_.s, count, factors);
+            else if constexpr (!Historical)
+                std::fill_n(factors, count, r_);
+            if (k > 1)
+                for (std::size_t i = 0; i < count; ++i)
+                    bands.Gather(thread, t_.balance[from + i]);
+            for (std::size_t i = 0; i < count; ++i)
+                Step<Historical>(k, from + i, factors[i], bands, thread);
+            // P and Q of the block's paths, up to year N - 1.
+            if (!Historical && k < plan_.N)
+                for (std::size_t i = 0; i < count; ++i) {
+                    t_.growth[from + i] *= factors[i];
+                    t_.owed[from + i] = t_.owed[from + i] * factors[i] + nextIndex_;
+                }
         }
     }
 
+    // Year k of path s: the withdrawal, then the growth by g, each step in extended precision,
+    // stored as a double and banded to zero as the report's schedule does.
     template <bool Historical>
     void Step(int k, std::size_t s, double g, BandSelector& bands, int thread) {
         double w = withdrawal_;
@@ -200,32 +253,28 @@ private:
             inflation = rowInflation_[row];
             w = t_.withdrawal[s];
         }
-        const double a = Banded(static_cast<double>(Extended(t_.balance[s]) - w));
-        if (a >= 0 && t_.years[s] == k - 1)
-            t_.years[s] = k;
-        const double b = Banded(static_cast<double>(Extended(a) * g));
+        const double a = ZeroBanded(static_cast<double>(Extended(t_.balance[s]) - w));
+        t_.years[s] += static_cast<std::int32_t>(a >= 0 && t_.years[s] == k - 1);
+        const double b = ZeroBanded(static_cast<double>(Extended(a) * g));
         t_.balance[s] = b;
-        bands.Count(thread, b);
-        double nextIndex = nextIndex_;
+        bands.Count(thread, s, b);
         if constexpr (Historical) {
-            nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
+            const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
             t_.index[s] = nextIndex;
             t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
-        }
-        if (k < plan_.N) {
-            t_.growth[s] *= g;
-            t_.owed[s] = t_.owed[s] * g + nextIndex;
+            if (k < plan_.N) {
+                t_.growth[s] *= g;
+                t_.owed[s] = t_.owed[s] * g + nextIndex;
+            }
         }
     }
 
     Plan plan_;
     const Source& source_;
-    std::int64_t paths_;
     double r_;
     double i_;
     Lognormal lognormal_;
     double withdrawal_ = 0;
-    double index_ = 1;
     double nextIndex_ = 1; // c of the year after the one being worked out
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
@@ -288,28 +337,36 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     // A thread for fewer than a thousand paths costs more than it saves.
     threads = static_cast<int>(std::clamp<std::int64_t>(paths / 1000, 1, std::max(1, threads)));
 
+    // One meeting of the threads a year: the counts of year k give its buckets, the balances
+    // of year k - 1 gathered meanwhile give that year's percentiles.
     BandSelector bands(threads, paths);
     int year = 1;
     bool stop = false;
-    auto counted = [&]() noexcept { bands.FindBuckets(); };
-    auto selected = [&]() noexcept {
-        bands.Select(result.balances[static_cast<std::size_t>(year)]);
+    auto yearDone = [&]() noexcept {
+        if (year > 1)
+            bands.Select(result.balances[static_cast<std::size_t>(year - 1)]);
+        bands.FindBuckets();
         sim.NextYear();
         if (control.progress)
             control.progress(year, plan.N);
         ++year;
         stop = year > plan.N || (control.cancel && control.cancel->load());
     };
-    std::barrier countSync(threads, counted);
-    std::barrier selectSync(threads, selected);
+    auto lastDone = [&]() noexcept {
+        bands.Select(result.balances[static_cast<std::size_t>(plan.N)]);
+    };
+    std::barrier yearSync(threads, yearDone);
+    std::barrier lastSync(threads, lastDone);
     auto worker = [&](int w) {
         const std::int64_t first = paths * w / threads;
         const std::int64_t last = paths * (w + 1) / threads;
         while (!stop) {
             sim.Year(year, first, last, bands, w);
-            countSync.arrive_and_wait();
-            bands.Gather(w, t.balance.data() + first, t.balance.data() + last);
-            selectSync.arrive_and_wait();
+            yearSync.arrive_and_wait();
+        }
+        if (year > plan.N) {
+            sim.GatherLast(first, last, bands, w);
+            lastSync.arrive_and_wait();
         }
     };
     {

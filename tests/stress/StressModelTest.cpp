@@ -217,8 +217,10 @@ TEST(PathStream, ExpIsAccurate) {
 // A block of factors is the factors of its paths one by one.
 TEST(PathStream, BlockOfFactorsIsEachPathsFactor) {
     const Lognormal model(1.06, 15);
+    std::uint64_t starts[FactorBlock];
+    PathStarts(42, 1000, FactorBlock, starts);
     double block[FactorBlock];
-    GrowthFactors(42, 1000, 7, model.mu, model.s, FactorBlock, block);
+    GrowthFactors(starts, 7, model.mu, model.s, FactorBlock, block);
     for (std::size_t i = 0; i < FactorBlock; ++i)
         ASSERT_EQ(block[i], model.Factor(PathNormal(42, 1000 + i, 7))) << i;
 }
