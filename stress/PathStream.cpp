@@ -9,13 +9,6 @@ namespace stress {
 
 namespace {
 
-// a where `pick`, else b: with bit operations, so the compiler keeps it without a branch.
-inline double Pick(bool pick, double a, double b) {
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
-    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
-                                 (std::bit_cast<std::uint64_t>(b) & ~mask));
-}
-
 // A quotient not yet divided, so that the block can divide once whichever branch it keeps.
 struct Ratio {
     double num;

@@ -22,6 +22,7 @@
 // additions, multiplications and bit operations only, so it rounds the same everywhere and
 // the compiler can work on several paths at once.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -48,6 +49,13 @@ constexpr std::uint64_t StreamNumber(std::uint64_t start, std::uint64_t k) {
 // A 64-bit number as a uniform strictly between 0 and 1.
 constexpr double Uniform(std::uint64_t x) {
     return (static_cast<double>(x >> 12) + 0.5) * 0x1.0p-52;
+}
+
+// a where `pick`, else b: with bit operations, so the compiler keeps it without a branch.
+inline double Pick(bool pick, double a, double b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) |
+                                 (std::bit_cast<std::uint64_t>(b) & ~mask));
 }
 
 // The standard normal quantile Phi^-1(u) for u strictly between 0 and 1.

@@ -3,13 +3,16 @@
 
 #include "calc/Extended.h"
 #include "calc/Solvers.h"
+#include "stress/PathSteps.h"
 #include "stress/PathStream.h"
 
 #include <algorithm>
 #include <array>
-#include <barrier>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -22,22 +25,11 @@ constexpr std::int64_t BandHundredths[] = {1000, 2500, 5000, 7500, 9000};
 constexpr double BalanceBand::*BandFields[] = {
     &BalanceBand::p10, &BalanceBand::p25, &BalanceBand::p50, &BalanceBand::p75, &BalanceBand::p90};
 
-// A key per double that sorts as the doubles do; its top 16 bits (sign, exponent and four bits
-// of the fraction) name the bucket a balance is counted in, and its top 8 bits the bucket's
-// group.
-inline std::uint64_t OrderedKey(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t(1) << 63);
-}
-constexpr int BucketShift = 48;
-constexpr std::size_t BucketCount = std::size_t(1) << 16;
+// A bucket's group: its top 8 bits.
 constexpr int GroupShift = 8;
 constexpr std::size_t GroupCount = BucketCount >> GroupShift;
 constexpr std::size_t GroupSize = std::size_t(1) << GroupShift;
 constexpr std::size_t GroupRows = 4;
-inline std::size_t BucketOf(double value) {
-    return static_cast<std::size_t>(OrderedKey(value) >> BucketShift);
-}
 
 // The five percentiles of one year's balances without sorting them. Each thread counts its
 // balances per bucket and per group of buckets as it computes them; the counts give the bucket
@@ -48,7 +40,10 @@ class BandSelector {
 public:
     BandSelector(int threads, std::int64_t paths) : threads_(std::size_t(threads)) {
         for (Tally& t : threads_) {
-            t.buckets.assign(BucketCount, 0);
+            // Zero pages from the system: only those of the buckets used are ever touched.
+            t.buckets.reset(static_cast<std::uint32_t*>(std::calloc(BucketCount, 4)));
+            if (!t.buckets)
+                throw std::bad_alloc();
             t.groups.assign(GroupRows * GroupCount, 0);
         }
         for (int p = 0; p < 5; ++p)
@@ -57,9 +52,8 @@ public:
 
     // Balance `path`: its group is counted in one of four rows by the path's number, so
     // that neighbours in the same group do not wait on each other's count.
-    void Count(int thread, std::size_t path, double value) {
+    void Count(int thread, std::size_t path, std::size_t b) {
         Tally& t = threads_[std::size_t(thread)];
-        const std::size_t b = BucketOf(value);
         ++t.buckets[b];
         ++t.groups[(path & (GroupRows - 1)) * GroupCount + (b >> GroupShift)];
     }
@@ -99,7 +93,7 @@ public:
                     t.groups[row * GroupCount + g] = 0;
                 }
                 if (held != 0)
-                    std::fill_n(t.buckets.begin() + std::ptrdiff_t(g * GroupSize), GroupSize, 0u);
+                    std::fill_n(t.buckets.get() + g * GroupSize, GroupSize, 0u);
             }
         }
         for (std::size_t b : bucket_)
@@ -107,8 +101,7 @@ public:
     }
 
     // A balance of the year whose buckets were found last: kept when it lies in one of them.
-    void Gather(int thread, double value) {
-        const std::size_t b = BucketOf(value);
+    void Gather(int thread, std::size_t b, double value) {
         if ((marked_[b >> 6] >> (b & 63) & 1) == 0)
             return;
         for (int p = 0; p < 5; ++p)
@@ -140,7 +133,10 @@ public:
 
 private:
     struct Tally {
-        std::vector<std::uint32_t> buckets;
+        struct Free {
+            void operator()(std::uint32_t* p) const { std::free(p); }
+        };
+        std::unique_ptr<std::uint32_t[], Free> buckets;
         std::vector<std::uint32_t> groups;
         std::array<std::vector<double>, 5> found;
     };
@@ -149,18 +145,30 @@ private:
     std::int64_t ranks_[5];
     std::size_t bucket_[5] = {};
     std::int64_t within_[5] = {};
-    std::array<std::uint64_t, BucketCount / 64> marked_{};
+    std::vector<std::uint64_t> marked_ = std::vector<std::uint64_t>(BucketCount / 64);
 };
 
-// Everything the paths keep between years: one slot per path.
+// A slot per path, left unset when made: each thread sets its own paths' slots first, so
+// the pages are touched by the thread that works on them and no thread waits for them.
+template <typename T> class Slots {
+public:
+    void Make(std::size_t n) { data_.reset(new T[n]); }
+    T* data() { return data_.get(); }
+    T& operator[](std::size_t s) { return data_[s]; }
+
+private:
+    std::unique_ptr<T[]> data_;
+};
+
+// Everything the paths keep between years.
 struct PathTable {
-    std::vector<double> balance;       // b_k
-    std::vector<double> growth;        // P: g_1 ... g_k, up to year N-1
-    std::vector<double> owed;          // Q, for W = 1
-    std::vector<std::int32_t> years;   // years lasted so far
-    std::vector<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
-    std::vector<double> withdrawal;    // the next withdrawal; historical paths only
-    std::vector<double> index;         // c of the next year; historical paths only
+    Slots<double> balance;       // b_k
+    Slots<double> growth;        // P: g_1 ... g_k, up to year N-1; at the end, the largest W
+    Slots<double> owed;          // Q, for W = 1
+    Slots<std::int32_t> years;   // years lasted so far
+    Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
+    Slots<double> withdrawal;    // the next withdrawal; historical paths only
+    Slots<double> index;         // c of the next year; historical paths only
 };
 
 class Simulation {
@@ -169,23 +177,45 @@ public:
         : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
           lognormal_(r_, source.sigma) {
         const auto n = static_cast<std::size_t>(paths);
-        t_.balance.assign(n, plan.A);
-        t_.growth.assign(n, 1.0);
-        t_.owed.assign(n, 1.0);
-        t_.years.assign(n, 0);
+        t_.balance.Make(n);
+        t_.growth.Make(n);
+        t_.owed.Make(n);
+        t_.years.Make(n);
         if (source.history) {
-            t_.withdrawal.assign(n, plan.W);
-            t_.index.assign(n, 1.0);
+            t_.withdrawal.Make(n);
+            t_.index.Make(n);
             for (const ReturnsYear& y : source.history->years) {
                 rowGrowth_.push_back(GrowthFactor(y.returnPercent));
                 rowInflation_.push_back(GrowthFactor(y.inflationPercent));
             }
         } else if (source.sigma != 0) {
-            t_.starts.resize(n);
-            PathStarts(source.seed, 0, n, t_.starts.data());
+            t_.starts.Make(n);
         }
         withdrawal_ = plan.W;
         nextIndex_ = static_cast<double>(Extended(1.0) * i_);
+    }
+
+    // The slots of the paths from `first` to `last` before year 1.
+    void Start(std::int64_t first, std::int64_t last) {
+        const auto from = static_cast<std::size_t>(first);
+        const auto count = static_cast<std::size_t>(last - first);
+        std::fill_n(t_.balance.data() + from, count, plan_.A);
+        std::fill_n(t_.growth.data() + from, count, 1.0);
+        std::fill_n(t_.owed.data() + from, count, 1.0);
+        std::fill_n(t_.years.data() + from, count, 0);
+        if (source_.history) {
+            std::fill_n(t_.withdrawal.data() + from, count, plan_.W);
+            std::fill_n(t_.index.data() + from, count, 1.0);
+        } else if (source_.sigma != 0) {
+            PathStarts(source_.seed, from, count, t_.starts.data() + from);
+        }
+    }
+
+    // After the last year: the largest withdrawal with which each of the paths from `first`
+    // to `last` lasts, A * P / Q, into P's slot.
+    void Largest(std::int64_t first, std::int64_t last) {
+        for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s)
+            t_.growth[s] = static_cast<double>(Extended(plan_.A) * t_.growth[s] / t_.owed[s]);
     }
 
     // Year k of the paths from `first` to `last`; on the way, the balances of year k - 1 are
@@ -202,7 +232,7 @@ public:
     // The balances after the last year, gathered for their percentiles.
     void GatherLast(std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
         for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s)
-            bands.Gather(thread, t_.balance[s]);
+            bands.Gather(thread, BucketOf(t_.balance[s]), t_.balance[s]);
     }
 
     // Between years: the shared withdrawal and index move on to year k + 1.
@@ -217,55 +247,56 @@ private:
     template <bool Historical, bool Random = false>
     void YearOf(int k, std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
         double factors[FactorBlock];
+        double before[FactorBlock];
+        std::uint32_t bucketBefore[FactorBlock];
+        std::uint32_t bucketAfter[FactorBlock];
         for (std::int64_t block = first; block < last;
              block += static_cast<std::int64_t>(FactorBlock)) {
             const auto from = static_cast<std::size_t>(block);
             const auto count =
                 static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
+            if constexpr (Historical) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (k > 1)
+                        bands.Gather(thread, BucketOf(t_.balance[from + i]), t_.balance[from + i]);
+                    Step(k, from + i, bands, thread);
+                }
+                continue;
+            }
             if constexpr (Random)
                 GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
                               lognormal_.s, count, factors);
-            else if constexpr (!Historical)
+            else
                 std::fill_n(factors, count, r_);
+            std::copy_n(t_.balance.data() + from, count, before);
+            StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
+                      {count, factors, t_.balance.data() + from, t_.years.data() + from,
+                       t_.growth.data() + from, t_.owed.data() + from, bucketBefore, bucketAfter});
             if (k > 1)
                 for (std::size_t i = 0; i < count; ++i)
-                    bands.Gather(thread, t_.balance[from + i]);
+                    bands.Gather(thread, bucketBefore[i], before[i]);
             for (std::size_t i = 0; i < count; ++i)
-                Step<Historical>(k, from + i, factors[i], bands, thread);
-            // P and Q of the block's paths, up to year N - 1.
-            if (!Historical && k < plan_.N)
-                for (std::size_t i = 0; i < count; ++i) {
-                    t_.growth[from + i] *= factors[i];
-                    t_.owed[from + i] = t_.owed[from + i] * factors[i] + nextIndex_;
-                }
+                bands.Count(thread, from + i, bucketAfter[i]);
         }
     }
 
-    // Year k of path s: the withdrawal, then the growth by g, each step in extended precision,
-    // stored as a double and banded to zero as the report's schedule does.
-    template <bool Historical>
-    void Step(int k, std::size_t s, double g, BandSelector& bands, int thread) {
-        double w = withdrawal_;
-        double inflation = i_;
-        if constexpr (Historical) {
-            const auto row = s + static_cast<std::size_t>(k - 1);
-            g = rowGrowth_[row];
-            inflation = rowInflation_[row];
-            w = t_.withdrawal[s];
-        }
-        const double a = ZeroBanded(static_cast<double>(Extended(t_.balance[s]) - w));
+    // Year k of historical path s: its own year's growth, inflation and withdrawal.
+    void Step(int k, std::size_t s, BandSelector& bands, int thread) {
+        const auto row = s + static_cast<std::size_t>(k - 1);
+        const double g = rowGrowth_[row];
+        const double inflation = rowInflation_[row];
+        const double w = t_.withdrawal[s];
+        const double a = AfterWithdrawal(t_.balance[s], w);
         t_.years[s] += static_cast<std::int32_t>(a >= 0 && t_.years[s] == k - 1);
-        const double b = ZeroBanded(static_cast<double>(Extended(a) * g));
+        const double b = AfterGrowth(a, g);
         t_.balance[s] = b;
-        bands.Count(thread, s, b);
-        if constexpr (Historical) {
-            const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
-            t_.index[s] = nextIndex;
-            t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
-            if (k < plan_.N) {
-                t_.growth[s] *= g;
-                t_.owed[s] = t_.owed[s] * g + nextIndex;
-            }
+        bands.Count(thread, s, BucketOf(b));
+        const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
+        t_.index[s] = nextIndex;
+        t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
+        if (k < plan_.N) {
+            t_.growth[s] *= g;
+            t_.owed[s] = t_.owed[s] * g + nextIndex;
         }
     }
 
@@ -279,6 +310,45 @@ private:
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     PathTable t_;
+};
+
+// The threads' meeting at the end of a year: the last to arrive runs `done` (the year's
+// percentiles and the next year's set-up), then all go on. A year's work is a few hundred
+// microseconds, so the others wait briefly by spinning before they sleep: waking a sleeping
+// thread costs about as much as the wait.
+template <typename Done> class YearBarrier {
+public:
+    YearBarrier(int threads, Done done) : threads_(threads), done_(std::move(done)) {}
+
+    void ArriveAndWait() {
+        const std::uint32_t generation = generation_.load(std::memory_order_acquire);
+        if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
+            arrived_.store(0, std::memory_order_relaxed);
+            done_();
+            generation_.store(generation + 1, std::memory_order_release);
+            generation_.notify_all();
+            return;
+        }
+        for (int spin = 0; spin < SpinLimit; ++spin) {
+            if (generation_.load(std::memory_order_acquire) != generation)
+                return;
+            SpinPause();
+        }
+        while (generation_.load(std::memory_order_acquire) == generation)
+            generation_.wait(generation, std::memory_order_acquire);
+    }
+
+private:
+    static constexpr int SpinLimit = 20000;
+    static void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    const int threads_;
+    Done done_;
+    std::atomic<int> arrived_{0};
+    std::atomic<std::uint32_t> generation_{0};
 };
 
 } // namespace
@@ -355,18 +425,20 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     auto lastDone = [&]() noexcept {
         bands.Select(result.balances[static_cast<std::size_t>(plan.N)]);
     };
-    std::barrier yearSync(threads, yearDone);
-    std::barrier lastSync(threads, lastDone);
+    YearBarrier yearSync(threads, yearDone);
+    YearBarrier lastSync(threads, lastDone);
     auto worker = [&](int w) {
         const std::int64_t first = paths * w / threads;
         const std::int64_t last = paths * (w + 1) / threads;
+        sim.Start(first, last);
         while (!stop) {
             sim.Year(year, first, last, bands, w);
-            yearSync.arrive_and_wait();
+            yearSync.ArriveAndWait();
         }
         if (year > plan.N) {
             sim.GatherLast(first, last, bands, w);
-            lastSync.arrive_and_wait();
+            sim.Largest(first, last);
+            lastSync.ArriveAndWait();
         }
     };
     {
@@ -379,8 +451,8 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         return std::nullopt;
 
     std::vector<std::int64_t> yearCounts(static_cast<std::size_t>(plan.N) + 1, 0);
-    for (std::int32_t y : t.years)
-        ++yearCounts[static_cast<std::size_t>(y)];
+    for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s)
+        ++yearCounts[static_cast<std::size_t>(t.years[s])];
     auto yearsAt = [&](std::int64_t hundredths) {
         std::int64_t rank = PercentileRank(hundredths, paths);
         int y = 0;
@@ -394,13 +466,11 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     result.yearsP50 = yearsAt(5000);
     result.yearsP90 = yearsAt(9000);
 
-    // The largest withdrawal each path allows, then the one the target share of paths allows.
-    std::vector<double>& largest = t.growth;
-    for (std::size_t s = 0; s < largest.size(); ++s)
-        largest[s] = static_cast<double>(Extended(plan.A) * largest[s] / t.owed[s]);
+    // The withdrawal that the target share of paths allows, from the largest each allows.
+    double* const largest = t.growth.data();
     const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    const auto nth = largest.begin() + (PercentileRank(10000 - target, paths) - 1);
-    std::nth_element(largest.begin(), nth, largest.end());
+    double* const nth = largest + (PercentileRank(10000 - target, paths) - 1);
+    std::nth_element(largest, nth, largest + paths);
     result.safeWithdrawal = *nth;
     return result;
 }

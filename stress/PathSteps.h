@@ -1,0 +1,63 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One year of a block of lognormal paths, several paths at a time.
+//
+// Each path's year is the drawdown schedule's: a = b - w, then b' = a * g, each worked out in
+// extended precision (64-bit significand) and stored as a double, and banded to zero. Two
+// roundings, then: to 64 bits and to 53. They are done here in double precision, as the
+// correctly rounded result s plus its exact error e (TwoSum for the difference, Dekker's
+// product for the product). Rounding to 64 bits first gives another double than s only when
+// it lands on the midpoint between s and its neighbour, which needs |e| within 2^-12 ulp of
+// half an ulp of s; such a result, and one that is a power of two (where the ulp changes), or
+// outside 2^-900 .. 2^900, or not finite, is "unsure" and worked out again in extended
+// precision. So the block gives the very same bits as the one-at-a-time rule, on every
+// processor.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace stress {
+
+// A key per double that sorts as the doubles do; its top 20 bits (sign, exponent and eight
+// bits of the fraction: a 256th of a doubling) name the bucket a balance is counted in.
+inline std::uint64_t OrderedKey(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t negative = 0 - (bits >> 63);
+    return bits ^ (negative | (std::uint64_t(1) << 63));
+}
+inline constexpr int BucketShift = 44;
+inline constexpr std::size_t BucketCount = std::size_t(1) << 20;
+inline std::uint32_t BucketOf(double value) {
+    return static_cast<std::uint32_t>(OrderedKey(value) >> BucketShift);
+}
+
+// What the block's year shares.
+struct BlockYear {
+    int k = 1;             // the year, from 1
+    double withdrawal = 0; // W * c_k
+    double nextIndex = 1;  // c_{k+1}
+    bool compound = false; // k < N: P and Q take the year's growth
+};
+
+// The block's paths: their slots from the path table and the year's growth factors.
+struct BlockPaths {
+    std::size_t count = 0; // at most FactorBlock
+    const double* growthFactor = nullptr;
+    double* balance = nullptr;     // b_{k-1} in, b_k out
+    std::int32_t* years = nullptr; // years lasted so far
+    double* product = nullptr;     // P
+    double* owed = nullptr;        // Q
+    // Out: the bucket of each path's balance before the year and after it.
+    std::uint32_t* bucketBefore = nullptr;
+    std::uint32_t* bucketAfter = nullptr;
+};
+
+// Works out year y of the block.
+void StepBlock(const BlockYear& y, const BlockPaths& paths);
+
+// The same steps one at a time in extended precision, as the schedule works them.
+double AfterWithdrawal(double balance, double withdrawal);
+double AfterGrowth(double balance, double factor);
+
+} // namespace stress
