@@ -5,11 +5,15 @@
 #include "chart/BalanceChart.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/NumberFormats.h"
+#include "platform/reporting/CupsJob.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportFile.h"
 #include "report/ScheduleRows.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -199,6 +203,8 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     UseLognormal();
     resize(1000, 560);
+    // Like the program's other windows, it opens in the middle of the screen.
+    forms::CentreOnEveryShowing(this);
 }
 
 TfrmStress::~TfrmStress() {
@@ -442,17 +448,11 @@ bool TfrmStress::SaveChart(const QString& fileName) {
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
     if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(windowTitle());
-        pdf.setCreator(QStringLiteral("Quimbly"));
-        pdf.setPageSize(QPageSize(QPageSize::Letter));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setResolution(144);
-        QPainter painter;
-        if (!painter.begin(&pdf))
+        const QByteArray pdf = ChartPdf(QPageSize(QPageSize::Letter).size(QPageSize::Inch), false);
+        if (pdf.isEmpty())
             return fail(tr("the PDF document could not be started"));
-        RenderPage(painter, QRectF(QPointF(0, 0), pdf.pageLayout().paintRectPixels(144).size()));
-        painter.end();
+        if (file.write(pdf) != pdf.size())
+            return fail(file.errorString());
     } else {
         const QImage image = chtBalance->grab().toImage();
         if (!image.save(&file, "PNG"))
@@ -465,24 +465,58 @@ bool TfrmStress::SaveChart(const QString& fileName) {
     return true;
 }
 
+QByteArray TfrmStress::ChartPdf(const QSizeF& paperInches, bool turned) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        constexpr int Resolution = 144;
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(windowTitle());
+        pdf.setCreator(QStringLiteral("Quimbly"));
+        pdf.setResolution(Resolution);
+        pdf.setPageSize(QPageSize(paperInches, QPageSize::Inch));
+        pdf.setPageOrientation(turned ? QPageLayout::Portrait : QPageLayout::Landscape);
+        const QSizeF paint = pdf.pageLayout().paintRectPixels(Resolution).size();
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            return {};
+        if (turned) {
+            // The landscape page drawn a quarter turn round on the portrait sheet.
+            painter.translate(paint.width(), 0);
+            painter.rotate(90);
+            RenderPage(painter, QRectF(0, 0, paint.height(), paint.width()));
+        } else {
+            RenderPage(painter, QRectF(QPointF(0, 0), paint));
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
 void TfrmStress::PrintChart() {
     auto& device = reporting::PrinterDevice::Global();
     if (!device.HasPrinters()) {
         forms::Application::ShowErrorMessage(tr("No printer is installed"));
         return;
     }
-    QPrinter& printer = device.Printer();
-    printer.setDocName(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        forms::Application::ShowErrorMessage(
-            tr("The chart could not be printed on %1").arg(printer.printerName()));
-        return;
+    // The spooler gets a PDF document, as it does for the report, so that a queue that refuses
+    // the job or is stopped is heard.
+    reporting::CupsJob job;
+    job.Printer = device.PrinterName();
+    job.Title = windowTitle();
+    job.Copies = device.Copies();
+    job.Media = reporting::CupsMediaName(device.PaperSizeInches());
+    job.Options = device.JobOptions();
+    const QByteArray pdf = ChartPdf(device.PaperSizeInches(), true);
+    try {
+        if (pdf.isEmpty())
+            throw reporting::ReportError(
+                tr("The chart could not be printed on %1").arg(job.Printer).toStdString());
+        reporting::SubmitCupsJob(job, pdf);
+    } catch (const reporting::ReportError& error) {
+        forms::Application::ShowErrorMessage(QString::fromUtf8(error.what()));
     }
-    // The painter's origin is the corner of the printable area.
-    RenderPage(painter, QRectF(QPointF(0, 0),
-                               printer.pageLayout().paintRectPixels(printer.resolution()).size()));
-    painter.end();
 }
 
 TfrmStress* ShowStressTest(QWidget* owner, const stress::Plan& plan) {

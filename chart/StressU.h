@@ -93,6 +93,10 @@ private:
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
     void ShowFigures(const Inputs& inputs, const stress::Result& result);
     void RenderPage(QPainter& painter, const QRectF& page);
+    // The figures and the chart as a one-page PDF document on paper of `paperInches`
+    // (portrait measures): landscape, or `turned` onto a portrait page for the spooler, which
+    // prints portrait. Empty when the document could not be made.
+    QByteArray ChartPdf(const QSizeF& paperInches, bool turned);
     void EndJobs(bool wait);
 
     QTimer* debounce_;

@@ -5,6 +5,7 @@
 
 #include <cups/cups.h>
 
+#include <QPageSize>
 #include <QStringList>
 
 #include <algorithm>
@@ -73,6 +74,15 @@ QueueState AskQueue(const char* uri) {
 }
 
 } // namespace
+
+QString CupsMediaName(const QSizeF& inches) {
+    const QPageSize paper(inches, QPageSize::Inch);
+    if (paper.id() != QPageSize::Custom)
+        return paper.key();
+    return QStringLiteral("Custom.%1x%2in")
+        .arg(inches.width(), 0, 'f', 4)
+        .arg(inches.height(), 0, 'f', 4);
+}
 
 void SubmitCupsJob(const CupsJob& job, const QByteArray& pdf) {
     const QByteArray printer = job.Printer.toUtf8();

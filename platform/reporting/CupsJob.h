@@ -5,6 +5,7 @@
 // own reason, never a silent success.
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 #include <utility>
@@ -20,6 +21,10 @@ struct CupsJob {
     // Further options chosen in the printer set-up (sides, colour mode, the queue's own).
     std::vector<std::pair<QByteArray, QByteArray>> Options;
 };
+
+// The paper by the name the spooler knows: a standard size by its name ("Letter", "A4"), any
+// other by its measure ("Custom.8.0000x10.0000in"). `inches` is portrait.
+QString CupsMediaName(const QSizeF& inches);
 
 // Sends `pdf` to the queue as one job, portrait. Throws ReportError when the queue is
 // stopped ("The printer "NAME" is stopped: REASON"), or refuses or fails the job ("The

@@ -6,22 +6,9 @@
 #include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 
-#include <QPageSize>
-
 namespace reporting {
 
 namespace {
-
-// The paper by the name the spooler knows: a standard size by its name, any other by its
-// measure.
-QString MediaName(const ReportDocument& document) {
-    const QPageSize paper(QSizeF(document.PaperWidth, document.PaperHeight), QPageSize::Inch);
-    if (paper.id() != QPageSize::Custom)
-        return paper.key();
-    return QStringLiteral("Custom.%1x%2in")
-        .arg(document.PaperWidth, 0, 'f', 4)
-        .arg(document.PaperHeight, 0, 'f', 4);
-}
 
 void NeedPrinter() {
     if (!PrinterDevice::Global().HasPrinters())
@@ -46,7 +33,7 @@ void FilePrinter::Print(const ReportDocument& document) {
     job.Printer = device.PrinterName();
     job.Title = document.Title;
     job.Copies = document.Copies;
-    job.Media = MediaName(document);
+    job.Media = CupsMediaName(QSizeF(document.PaperWidth, document.PaperHeight));
     job.Options = device.JobOptions();
     SubmitCupsJob(job, PdfBytes(document, document.Title));
 }

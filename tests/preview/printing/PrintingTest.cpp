@@ -4,6 +4,7 @@
 // where its queue saves every job as a PDF file. Run outside that fixture, these tests fail
 // rather than skip.
 
+#include "chart/StressU.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
@@ -317,6 +318,34 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
                   QString::number(document.Pages.size()));
         EXPECT_EQ(pdf_tools::PageTextsWithoutBlanks(pdf), pdf_tools::PageTextsWithoutBlanks(job));
     }
+}
+
+// The stress test's chart goes to the same spooler as the report, as a PDF document: one
+// portrait page on the set-up's paper, with the window's title and figures on it.
+TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+    // The offscreen platform cannot bring a window forward, and says so.
+    testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
+    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {100000, 10000, 5, 3, 11}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownResult().has_value(); }, 30000));
+    window->mmPrint->trigger();
+
+    const QString job = NewJob(jobs, before);
+    ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
+    EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Stress Test"));
+    const auto info = pdf_tools::Info(job);
+    EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
+    const QSizeF paper = reporting::PrinterDevice::Global().PaperSizeInches() * 72;
+    EXPECT_TRUE(info.value(QStringLiteral("Page size"))
+                    .startsWith(QStringLiteral("%1 x %2")
+                                    .arg(std::round(paper.width()))
+                                    .arg(std::round(paper.height()))))
+        << info.value(QStringLiteral("Page size")).toStdString();
+    const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Chance the money lasts 11 years")))
+        << text.toStdString();
 }
 
 // A queue that turns jobs away, and one that is stopped: the user reads the spooler's reason,
