@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/cli/CliProcess.h"
 
+#include "cli/Commands.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -41,6 +43,14 @@ QStringList Lines(const QString& text) {
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+void ExpectUsageError(const QStringList& arguments, const QString& message) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Outcome o = Quimbly(arguments);
+    EXPECT_EQ(o.status, cli::UsageError);
+    EXPECT_EQ(o.err, "quimbly: " + message + "\nTry \"quimbly --help\" for more information.\n");
+    EXPECT_EQ(o.out, QString());
 }
 
 } // namespace cli_test

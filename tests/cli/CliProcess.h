@@ -25,4 +25,8 @@ Outcome Quimbly(const QStringList& arguments);
 // The lines of a program's output, without the empty one after the last line end.
 QStringList Lines(const QString& text);
 
+// Runs quimbly with `arguments` and expects a usage error: status 2, nothing on standard
+// output, and on standard error "quimbly: MESSAGE" with the pointer to --help.
+void ExpectUsageError(const QStringList& arguments, const QString& message);
+
 } // namespace cli_test

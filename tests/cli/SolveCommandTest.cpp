@@ -210,14 +210,8 @@ TEST_F(SolveCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
         {years + QStringList{"-I", "3", "--pdf", ""}, "--pdf needs a file name"},
         {years + QStringList{"-I", "3", "--csv", ""}, "--csv needs a file name"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Outcome o = Quimbly(c.arguments);
-        EXPECT_EQ(o.status, cli::UsageError);
-        EXPECT_EQ(o.err,
-                  "quimbly: " + c.message + "\nTry \"quimbly --help\" for more information.\n");
-        EXPECT_EQ(o.out, QString());
-    }
+    for (const auto& c : cases)
+        cli_test::ExpectUsageError(c.arguments, c.message);
 }
 
 TEST_F(SolveCommandTest, HelpAndVersionPrintAndSucceed) {

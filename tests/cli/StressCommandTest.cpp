@@ -163,14 +163,8 @@ TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) 
         {Plan + QStringList{"--returns", "bad.csv"},
          "--returns bad.csv: Line 2: \"six\" is not a number"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Outcome o = Quimbly(c.arguments);
-        EXPECT_EQ(o.status, cli::UsageError);
-        EXPECT_EQ(o.err,
-                  "quimbly: " + c.message + "\nTry \"quimbly --help\" for more information.\n");
-        EXPECT_EQ(o.out, QString());
-    }
+    for (const auto& c : cases)
+        cli_test::ExpectUsageError(c.arguments, c.message);
 }
 
 TEST_F(StressCommandTest, HelpNamesTheCommandAndItsOptions) {
