@@ -119,8 +119,11 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     innerHigh_->replace(points[5]);
     zero_->replace(QList<QPointF>{QPointF(0, 0), QPointF(N, 0)});
 
+    // Whole years at a round step from year 0: 0, 5, 10, ... for 35 years.
     yearAxis_->setRange(0, N);
-    yearAxis_->setTickCount(std::min(N, 10) + 1);
+    yearAxis_->setTickType(QValueAxis::TicksDynamic);
+    yearAxis_->setTickAnchor(0);
+    yearAxis_->setTickInterval(std::max(1.0, TickStep(N)));
 
     const double step = TickStep(high - low);
     const double first = std::floor(low / step) * step;
