@@ -49,12 +49,13 @@ QLineSeries* Line(const QString& name, const QColor& colour, qreal width,
 
 } // namespace
 
-BalanceChart::BalanceChart(QWidget* parent) : QChartView(parent) {
+// The view is given its chart as it is made: a view made without one makes a chart of its own,
+// which setChart would then cast off without deleting it.
+BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chtBalance"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
-    setChart(chart);
 
     outerLow_ = new QLineSeries(this);
     outerHigh_ = new QLineSeries(this);
