@@ -509,10 +509,12 @@ void TfrmStress::PrintChart() {
     job.Media = reporting::CupsMediaName(device.PaperSizeInches());
     job.Options = device.JobOptions();
     const QByteArray pdf = ChartPdf(device.PaperSizeInches(), true);
+    if (pdf.isEmpty()) {
+        forms::Application::ShowErrorMessage(
+            tr("The chart could not be printed on %1").arg(job.Printer));
+        return;
+    }
     try {
-        if (pdf.isEmpty())
-            throw reporting::ReportError(
-                tr("The chart could not be printed on %1").arg(job.Printer).toStdString());
         reporting::SubmitCupsJob(job, pdf);
     } catch (const reporting::ReportError& error) {
         forms::Application::ShowErrorMessage(QString::fromUtf8(error.what()));

@@ -48,11 +48,6 @@ inline double Product(double x, double y, bool& unsure) {
     return p;
 }
 
-// ZeroBanded, without a branch.
-inline double Banded(double value) {
-    return Pick(std::fabs(value) < ScheduleZeroBand, 0.0, value);
-}
-
 } // namespace
 
 double AfterWithdrawal(double balance, double withdrawal) {
@@ -75,8 +70,8 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
     for (std::size_t i = 0; i < count; ++i) {
         bool first = false;
         bool second = false;
-        after[i] = Banded(Difference(paths.balance[i], w, first));
-        end[i] = Banded(Product(after[i], paths.growthFactor[i], second));
+        after[i] = ZeroBanded(Difference(paths.balance[i], w, first));
+        end[i] = ZeroBanded(Product(after[i], paths.growthFactor[i], second));
         unsure[i] = static_cast<std::uint8_t>(first | second);
         anyUnsure |= unsure[i];
     }
@@ -89,8 +84,7 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
             }
     const std::int32_t k = y.k;
     for (std::size_t i = 0; i < count; ++i) {
-        paths.bucketBefore[i] = BucketOf(paths.balance[i]);
-        paths.bucketAfter[i] = BucketOf(end[i]);
+        paths.bucket[i] = BucketOf(end[i]);
         paths.balance[i] = end[i];
         paths.years[i] += static_cast<std::int32_t>((after[i] >= 0) & (paths.years[i] == k - 1));
     }

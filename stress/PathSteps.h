@@ -48,9 +48,8 @@ struct BlockPaths {
     std::int32_t* years = nullptr; // years lasted so far
     double* product = nullptr;     // P
     double* owed = nullptr;        // Q
-    // Out: the bucket of each path's balance before the year and after it.
-    std::uint32_t* bucketBefore = nullptr;
-    std::uint32_t* bucketAfter = nullptr;
+    // Out: the bucket of each path's balance after the year.
+    std::uint32_t* bucket = nullptr;
 };
 
 // Works out year y of the block.

@@ -218,21 +218,27 @@ public:
             t_.growth[s] = static_cast<double>(Extended(plan_.A) * t_.growth[s] / t_.owed[s]);
     }
 
-    // Year k of the paths from `first` to `last`; on the way, the balances of year k - 1 are
+    // Year k of the paths from `first` to `last`; first, the balances of year k - 1 are
     // gathered for their percentiles.
     void Year(int k, std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
-        if (source_.history)
-            YearOf<true>(k, first, last, bands, thread);
-        else if (source_.sigma == 0)
-            YearOf<false, false>(k, first, last, bands, thread);
-        else
-            YearOf<false, true>(k, first, last, bands, thread);
+        for (std::int64_t block = first; block < last;
+             block += static_cast<std::int64_t>(FactorBlock)) {
+            const auto from = static_cast<std::size_t>(block);
+            const auto count =
+                static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
+            if (k > 1)
+                Gather(from, count, bands, thread);
+            if (source_.history)
+                HistoricalYear(k, from, count, bands, thread);
+            else
+                LognormalYear(k, from, count, bands, thread);
+        }
     }
 
     // The balances after the last year, gathered for their percentiles.
     void GatherLast(std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
-        for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s)
-            bands.Gather(thread, BucketOf(t_.balance[s]), t_.balance[s]);
+        Gather(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first), bands,
+               thread);
     }
 
     // Between years: the shared withdrawal and index move on to year k + 1.
@@ -244,44 +250,37 @@ public:
     PathTable& table() { return t_; }
 
 private:
-    template <bool Historical, bool Random = false>
-    void YearOf(int k, std::int64_t first, std::int64_t last, BandSelector& bands, int thread) {
+    void Gather(std::size_t from, std::size_t count, BandSelector& bands, int thread) {
+        for (std::size_t s = from; s < from + count; ++s)
+            bands.Gather(thread, BucketOf(t_.balance[s]), t_.balance[s]);
+    }
+
+    // Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
+    void LognormalYear(int k, std::size_t from, std::size_t count, BandSelector& bands,
+                       int thread) {
         double factors[FactorBlock];
-        double before[FactorBlock];
-        std::uint32_t bucketBefore[FactorBlock];
-        std::uint32_t bucketAfter[FactorBlock];
-        for (std::int64_t block = first; block < last;
-             block += static_cast<std::int64_t>(FactorBlock)) {
-            const auto from = static_cast<std::size_t>(block);
-            const auto count =
-                static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
-            if constexpr (Historical) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (k > 1)
-                        bands.Gather(thread, BucketOf(t_.balance[from + i]), t_.balance[from + i]);
-                    Step(k, from + i, bands, thread);
-                }
-                continue;
-            }
-            if constexpr (Random)
-                GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
-                              lognormal_.s, count, factors);
-            else
-                std::fill_n(factors, count, r_);
-            std::copy_n(t_.balance.data() + from, count, before);
-            StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
-                      {count, factors, t_.balance.data() + from, t_.years.data() + from,
-                       t_.growth.data() + from, t_.owed.data() + from, bucketBefore, bucketAfter});
-            if (k > 1)
-                for (std::size_t i = 0; i < count; ++i)
-                    bands.Gather(thread, bucketBefore[i], before[i]);
-            for (std::size_t i = 0; i < count; ++i)
-                bands.Count(thread, from + i, bucketAfter[i]);
-        }
+        std::uint32_t buckets[FactorBlock];
+        if (source_.sigma != 0)
+            GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
+                          lognormal_.s, count, factors);
+        else
+            std::fill_n(factors, count, r_);
+        StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
+                  {count, factors, t_.balance.data() + from, t_.years.data() + from,
+                   t_.growth.data() + from, t_.owed.data() + from, buckets});
+        for (std::size_t i = 0; i < count; ++i)
+            bands.Count(thread, from + i, buckets[i]);
+    }
+
+    // Year k of a block of historical paths.
+    void HistoricalYear(int k, std::size_t from, std::size_t count, BandSelector& bands,
+                        int thread) {
+        for (std::size_t s = from; s < from + count; ++s)
+            HistoricalStep(k, s, bands, thread);
     }
 
     // Year k of historical path s: its own year's growth, inflation and withdrawal.
-    void Step(int k, std::size_t s, BandSelector& bands, int thread) {
+    void HistoricalStep(int k, std::size_t s, BandSelector& bands, int thread) {
         const auto row = s + static_cast<std::size_t>(k - 1);
         const double g = rowGrowth_[row];
         const double inflation = rowInflation_[row];

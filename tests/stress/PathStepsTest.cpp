@@ -23,14 +23,14 @@ using stress::FactorBlock;
 struct Block {
     std::vector<double> balance, factor, product, owed;
     std::vector<std::int32_t> years;
-    std::vector<std::uint32_t> before, after;
+    std::vector<std::uint32_t> bucket;
 
     explicit Block(std::size_t n)
-        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), before(n), after(n) {}
+        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), bucket(n) {}
 
     stress::BlockPaths Paths() {
-        return {balance.size(), factor.data(), balance.data(), years.data(), product.data(),
-                owed.data(), before.data(),    after.data()};
+        return {balance.size(), factor.data(), balance.data(), years.data(),
+                product.data(), owed.data(),   bucket.data()};
     }
 };
 
@@ -44,8 +44,7 @@ void ExpectSameAsOneAtATime(Block block, double withdrawal) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(block.balance[i]), std::bit_cast<std::uint64_t>(b))
             << std::hexfloat << start[i] << " - " << withdrawal << ", * " << block.factor[i];
         EXPECT_EQ(block.years[i], a >= 0 ? 1 : 0);
-        EXPECT_EQ(block.before[i], stress::BucketOf(start[i]));
-        EXPECT_EQ(block.after[i], stress::BucketOf(b));
+        EXPECT_EQ(block.bucket[i], stress::BucketOf(b));
     }
 }
 
