@@ -10,7 +10,10 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND TARGET reportdump)
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      bash ${CMAKE_CURRENT_LIST_DIR}/calculate_under_x.sh
                      $<TARGET_FILE:quimbly> $<TARGET_FILE:reportdump>)
-    set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT 120 LABELS e2e)
+    # xvfb-run -a picks a free display number by looking, so two started at once can pick the
+    # same one and type into each other's windows: one X test at a time.
+    set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT 120 LABELS e2e
+                         RESOURCE_LOCK x_display)
 endif()
 
 # Save as PDF and Export CSV from the report window, under a window manager.
@@ -20,5 +23,5 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      bash ${CMAKE_CURRENT_LIST_DIR}/save_under_x.sh $<TARGET_FILE:quimbly>)
     set_tests_properties(e2e.SaveAndExportFromTheReportWindowUnderX PROPERTIES
-                         TIMEOUT 120 LABELS e2e)
+                         TIMEOUT 120 LABELS e2e RESOURCE_LOCK x_display)
 endif()
