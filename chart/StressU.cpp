@@ -401,10 +401,25 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
             tr("%1: %2").arg(QDir::toNativeSeparators(fileName), QString::fromStdString(e.what())));
         return false;
     }
-    lblSource->setText(tr("Returns from %1, %2 to %3")
+    // What was read, so a file of fractions (0.07 meant as 7 %) shows itself at once.
+    const stress::ReturnsMeans means = stress::Means(*history_);
+    QStringList first;
+    for (std::size_t k = 0; k < std::min<std::size_t>(3, history_->years.size()); ++k) {
+        const stress::ReturnsYear& year = history_->years[k];
+        first << tr("%1: %2, %3")
+                     .arg(year.year)
+                     .arg(Text(regional::FormatPercent(year.returnPercent)),
+                          Text(regional::FormatPercent(year.inflationPercent)));
+    }
+    lblSource->setText(tr("Returns from %1, %2 to %3 (%4 years): mean return %5, mean "
+                          "inflation %6. First years (return, inflation): %7.")
                            .arg(Text(history_->name))
                            .arg(history_->years.front().year)
-                           .arg(history_->years.back().year));
+                           .arg(history_->years.back().year)
+                           .arg(history_->years.size())
+                           .arg(Text(regional::FormatPercent(means.returnPercent)),
+                                Text(regional::FormatPercent(means.inflationPercent)),
+                                first.join(QStringLiteral("; "))));
     for (auto* field : {edtSigma, edtPaths, edtSeed})
         field->setEnabled(false);
     btnLognormal->setEnabled(true);

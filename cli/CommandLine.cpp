@@ -112,15 +112,18 @@ int Run(int argc, char** argv) {
                        .arg(Program, QString::fromUtf8(problem.what())));
         return UsageError;
     } catch (const CalculationError& error) {
-        PrintError(QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+        PrintError(Program + QStringLiteral(": ") + QString::fromUtf8(error.what()) +
+                   QLatin1Char('\n'));
         return CalculationFailed;
     } catch (const OutputError& error) {
-        PrintError(QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+        PrintError(Program + QStringLiteral(": ") + QString::fromUtf8(error.what()) +
+                   QLatin1Char('\n'));
         return OutputFailed;
     } catch (const std::exception& error) {
         // An arithmetic error of the solver or of the report rows, or an error of the report
         // writer: the message the program's error box shows.
-        PrintError(forms::Application::ErrorBoxText(QString::fromUtf8(error.what())) +
+        PrintError(Program + QStringLiteral(": ") +
+                   forms::Application::ErrorBoxText(QString::fromUtf8(error.what())) +
                    QLatin1Char('\n'));
         return CalculationFailed;
     }

@@ -4,23 +4,41 @@
 #include "input/InputFields.h"
 #include "platform/entry/PictureMask.h"
 #include "platform/regional/RegionalSettings.h"
+#include "platform/reporting/ReportFile.h"
+#include "platform/reporting/SaveFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace cli {
 
 namespace {
 
-void Write(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
+// Every byte, or the system's reason why not.
+int WriteAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
 }
 
 // Nines: "9999" for 4.
@@ -30,12 +48,55 @@ QString Nines(int count) {
 
 } // namespace
 
+void PrintBytes(const QByteArray& bytes) {
+    if (const int error = WriteAll(STDOUT_FILENO, bytes))
+        throw OutputError(QStringLiteral("cannot write to standard output: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(error))));
+}
+
 void Print(const QString& text) {
-    Write(stdout, text);
+    PrintBytes(text.toUtf8());
 }
 
 void PrintError(const QString& text) {
-    Write(stderr, text);
+    // Nowhere left to say that standard error failed.
+    WriteAll(STDERR_FILENO, text.toUtf8());
+}
+
+bool IsStandardOutput(const QString& fileName) {
+    return fileName == QLatin1String("-") || fileName == QLatin1String("/dev/stdout");
+}
+
+void CheckOutputNames(const QList<QPair<QString, QString>>& outputs) {
+    for (qsizetype i = 0; i < outputs.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j) {
+            const QString& a = outputs[j].second;
+            const QString& b = outputs[i].second;
+            const bool same =
+                IsStandardOutput(a) || IsStandardOutput(b)
+                    ? IsStandardOutput(a) && IsStandardOutput(b)
+                    : QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+            if (same)
+                throw UsageProblem(QStringLiteral("%1 and %2 name the same file \"%3\"")
+                                       .arg(outputs[j].first, outputs[i].first, b));
+        }
+}
+
+void WriteOutputs(const QList<QPair<QString, QByteArray>>& files) {
+    std::vector<std::pair<QString, QByteArray>> onDisk;
+    QByteArray toStandardOutput;
+    for (const auto& [fileName, bytes] : files) {
+        if (IsStandardOutput(fileName))
+            toStandardOutput += bytes;
+        else
+            onDisk.emplace_back(fileName, bytes);
+    }
+    try {
+        reporting::SaveAllOrNone(onDisk);
+    } catch (const reporting::ReportError& error) {
+        throw OutputError(QString::fromUtf8(error.what()));
+    }
+    PrintBytes(toStandardOutput);
 }
 
 double ParseNumber(const QString& option, const QString& text, const QString& expected) {
@@ -85,9 +146,17 @@ double ParseFieldValue(const QString& option, const QString& text, const char* m
     const int positions = field.IntegerDigitCount() + (field.IsNegative() ? 1 : 0);
     const bool fits = positions <= field.Mask().IntegerDigits() &&
                       (!field.IsNegative() || field.Mask().AllowsSign());
-    if (!fits || field.Value() != value || value < low || value > high)
+    if (!fits || value < low || value > high)
         throw UsageProblem(
             QStringLiteral("%1 %2 is out of range; give %3").arg(option, text, range));
+    if (field.Value() != value) {
+        const int decimals = field.Mask().Decimals();
+        const QString wrong = decimals == 0 ? QStringLiteral("is not a whole number")
+                                            : QStringLiteral("has more than %1 decimal%2")
+                                                  .arg(decimals)
+                                                  .arg(decimals == 1 ? "" : "s");
+        throw UsageProblem(QStringLiteral("%1 %2 %3; give %4").arg(option, text, wrong, range));
+    }
     return field.Value();
 }
 
@@ -116,7 +185,9 @@ bool ParseCommandArguments(QCommandLineParser& parser, const QString& program,
     // The parser expects the program's name first.
     if (!parser.parse(QStringList{program} + arguments))
         throw UsageProblem(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    // Qt's help option comes with --help-all, which says no more here: the command line
+    // takes none of Qt's own options.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         // Qt's help names the program as it was started; the usage line names the command.
         QString help = parser.helpText();
         const QString started = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);

@@ -11,7 +11,10 @@
 
 #include "calc/DrawdownCase.h"
 
+#include <QByteArray>
 #include <QCommandLineParser>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +30,8 @@ enum ExitStatus : int {
     OutputFailed = 3,      // an output file could not be written; file and reason
 };
 
-// Wrong arguments. The message says what and how it should be; Run adds the pointer to
-// --help.
+// Wrong arguments. The message says what is wrong and what a good value would be; Run puts
+// the program's name before it and the pointer to --help after it.
 class UsageProblem : public std::runtime_error {
 public:
     explicit UsageProblem(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -59,9 +62,24 @@ struct Command {
 
 std::span<const Command> CommandTable();
 
-// Standard output and standard error, in UTF-8.
+// Standard output, in UTF-8, written whole: a failed or short write (a full disk, a closed
+// stream) is an OutputError, so the command never ends with status 0 on output it lost.
 void Print(const QString& text);
+void PrintBytes(const QByteArray& bytes);
+// Standard error, in UTF-8.
 void PrintError(const QString& text);
+
+// An output file's name given to an option: "-" (and /dev/stdout, which would otherwise be
+// replaced as a link) stands for standard output.
+bool IsStandardOutput(const QString& fileName);
+
+// The command's output files, given by option ("--pdf") and name. A name given twice, or
+// standard output given twice, is a UsageProblem; checked before any work is done.
+void CheckOutputNames(const QList<QPair<QString, QString>>& outputs);
+
+// Writes the output files all or none (the program's safe-write routine), then those for
+// standard output to it. Errors are OutputErrors naming the file and the reason.
+void WriteOutputs(const QList<QPair<QString, QByteArray>>& files);
 
 // A number in the C locale's notation (`1234567.89`, `-3.5`): digits with an optional minus
 // sign, decimal point and exponent; nothing else, not infinite, not NaN. Throws UsageProblem

@@ -130,9 +130,11 @@ void RunSolve(const QString& program, const QStringList& arguments) {
                  .arg(QString::fromLatin1(describes[static_cast<std::size_t>(quantity.Quantity)]),
                       FieldRange(quantity.Quantity)),
              QStringLiteral("X")});
-    parser.addOption({QStringLiteral("pdf"), QStringLiteral("Save the report as a PDF."),
+    parser.addOption({QStringLiteral("pdf"),
+                      QStringLiteral("Save the report as a PDF (- for standard output)."),
                       QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("csv"), QStringLiteral("Export the schedule as CSV."),
+    parser.addOption({QStringLiteral("csv"),
+                      QStringLiteral("Export the schedule as CSV (- for standard output)."),
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("paper"),
                       QStringLiteral("The report's paper: Letter, Legal, A4 or A5 (default: the "
@@ -163,6 +165,17 @@ void RunSolve(const QString& program, const QStringList& arguments) {
     const QString pdfFile = ReadFileName(parser, QStringLiteral("pdf"));
     const QString csvFile = ReadFileName(parser, QStringLiteral("csv"));
     const bool json = parser.isSet(QStringLiteral("json"));
+    QList<QPair<QString, QString>> outputs;
+    if (!pdfFile.isEmpty())
+        outputs.append({QStringLiteral("--pdf"), pdfFile});
+    if (!csvFile.isEmpty())
+        outputs.append({QStringLiteral("--csv"), csvFile});
+    CheckOutputNames(outputs);
+    // A file on standard output is all that goes there.
+    const bool fileOnStandardOutput = IsStandardOutput(pdfFile) || IsStandardOutput(csvFile);
+    if (json && fileOnStandardOutput)
+        throw UsageProblem(QStringLiteral("--json and a file on standard output (-) exclude "
+                                          "each other"));
 
     if (paper)
         reporting::PrinterDevice::Global().SelectPaper(QPageSize(*paper));
@@ -183,7 +196,7 @@ void RunSolve(const QString& program, const QStringList& arguments) {
     };
     hooks.YearCap = [&capped](const QString& message) {
         capped = true;
-        PrintError(message + QLatin1Char('\n'));
+        PrintError(QStringLiteral("quimbly: ") + message + QLatin1Char('\n'));
     };
     QString noRate;
     hooks.NoRate = [&noRate](const QString& message) { noRate = message; };
@@ -193,14 +206,15 @@ void RunSolve(const QString& program, const QStringList& arguments) {
     if (!document)
         throw CalculationError(noRate);
 
-    try {
-        if (!pdfFile.isEmpty())
-            report::SaveReportPdf(*document, pdfFile);
-        if (!csvFile.isEmpty())
-            report::SaveScheduleCsv(drawdownCase, csvFile);
-    } catch (const reporting::ReportError& error) {
-        throw OutputError(QString::fromUtf8(error.what()));
-    }
+    // Every file worked out before any is written: all are written, or none.
+    QList<QPair<QString, QByteArray>> files;
+    if (!pdfFile.isEmpty())
+        files.append({pdfFile, report::ReportPdf(*document)});
+    if (!csvFile.isEmpty())
+        files.append({csvFile, report::ScheduleCsv(drawdownCase)});
+    WriteOutputs(files);
+    if (fileOnStandardOutput)
+        return;
 
     const TQuestionInfo& info = QuestionInfo(*question);
     if (json) {
@@ -218,9 +232,13 @@ void RunSolve(const QString& program, const QStringList& arguments) {
     // The parameter block's order: the givens, then the quantity solved.
     QString text;
     for (TQuantity quantity :
-         {info.Given[0], info.Given[1], info.Given[2], info.Given[3], info.Solved})
-        text += QStringLiteral("%1 = %2\n")
-                    .arg(Letter(quantity), report::ParameterValue(drawdownCase, quantity));
+         {info.Given[0], info.Given[1], info.Given[2], info.Given[3], info.Solved}) {
+        // The report's year format leaves zero blank; a script needs the figure.
+        QString value = report::ParameterValue(drawdownCase, quantity);
+        if (value.isEmpty())
+            value = QStringLiteral("0");
+        text += QStringLiteral("%1 = %2\n").arg(Letter(quantity), value);
+    }
     Print(text);
 }
 
@@ -229,7 +247,7 @@ void RunSolve(const QString& program, const QStringList& arguments) {
 const Command SolveCommand = {
     "solve",
     "solve years|withdrawal|amount|rate [-A X] [-W X] [-R X] [-I X] [-N X]\n"
-    "      [--pdf FILE] [--csv FILE] [--paper Letter|Legal|A4|A5] [--json]",
+    "      [--pdf FILE|-] [--csv FILE|-] [--paper Letter|Legal|A4|A5] [--json]",
     "Solves a question as the Calculate command does: years takes A W R I, withdrawal A R I N,\n"
     "amount W R I N, rate A W I N.",
     RunSolve,

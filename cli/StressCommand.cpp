@@ -100,6 +100,12 @@ void RunStress(const QString& program, const QStringList& arguments) {
     source.seed = static_cast<std::uint64_t>(ReadField(parser, StressInput::Seed));
     const double target = ReadField(parser, StressInput::Target);
     if (parser.isSet(QStringLiteral("returns"))) {
+        // A historical source has its own paths: the lognormal model's options would be
+        // dropped without a word.
+        for (StressInput unused : {StressInput::Sigma, StressInput::Paths, StressInput::Seed})
+            if (parser.isSet(QString::fromLatin1(stress::FieldOf(unused).option)))
+                throw UsageProblem(QStringLiteral("%1 is not used with --returns")
+                                       .arg(OptionName(stress::FieldOf(unused))));
         const QString fileName = SingleValue(parser, QStringLiteral("returns"));
         if (fileName.isEmpty())
             throw UsageProblem(QStringLiteral("--returns needs a file name"));

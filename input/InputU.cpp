@@ -2,6 +2,7 @@
 #include "input/InputU.h"
 
 #include "input/InputFields.h"
+#include "input/ReportFilePlace.h"
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
@@ -162,7 +163,7 @@ void TfrmInput::FormCreate() {
     DrawdownCase.R = 0;
     DrawdownCase.I = 0;
     DrawdownCase.N = 0;
-    ReportFileName = QStringLiteral("Quimbly.TMP");
+    ReportFileName = input::ReportFilePath();
     ReportFiler.FileName = ReportFileName;
     DeleteReportFile();
     reporting::RemoveLeftoverTempFiles(ReportFileName);

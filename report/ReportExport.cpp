@@ -57,6 +57,10 @@ std::string Amount(double value) {
 
 } // namespace
 
+QByteArray ReportPdf(const reporting::ReportDocument& document) {
+    return reporting::PdfBytes(document, QString::fromLatin1(ReportTitle));
+}
+
 void SaveReportPdf(const reporting::ReportDocument& document, const QString& fileName) {
     reporting::SavePdf(document, fileName, QString::fromLatin1(ReportTitle));
 }

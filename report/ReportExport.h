@@ -14,7 +14,10 @@ namespace report {
 // The report's name as a document: the preview's caption and the PDF's title.
 inline constexpr char ReportTitle[] = "Quimbly Report";
 
-// Every page of `document` as a PDF titled ReportTitle, written whole or not at all. Throws
+// Every page of `document` as a PDF titled ReportTitle.
+QByteArray ReportPdf(const reporting::ReportDocument& document);
+
+// The same as a file, written whole or not at all. Throws
 // reporting::ReportError naming the file and the reason when it cannot be written.
 void SaveReportPdf(const reporting::ReportDocument& document, const QString& fileName);
 

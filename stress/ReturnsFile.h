@@ -4,6 +4,8 @@
 // in the C locale's notation, years consecutive and rising. The first line may be a header;
 // blank lines are skipped.
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +26,14 @@ struct ReturnsTable {
     bool operator==(const ReturnsTable&) const = default;
 };
 
+// What a returns file may hold. More years than the paths' own cap would give more paths than
+// the model takes; a longer line or a larger file is not a returns file.
+inline constexpr std::size_t MaxReturnsYears = 1000000;
+inline constexpr std::size_t MaxReturnsLineLength = 1000;
+inline constexpr std::int64_t MaxReturnsFileBytes = std::int64_t{64} << 20;
+// The largest yearly return or inflation, in percent.
+inline constexpr double MaxReturnsPercent = 1000;
+
 // A fault in a returns file, at a line (from 1).
 class ReturnsFileError : public std::runtime_error {
 public:
@@ -34,10 +44,19 @@ private:
     int line_;
 };
 
+// The table's mean yearly return and inflation (arithmetic means, percent): shown beside the
+// table so a file written in fractions (0.07 for 7 %) is seen for what it says.
+struct ReturnsMeans {
+    double returnPercent = 0;
+    double inflationPercent = 0;
+};
+ReturnsMeans Means(const ReturnsTable& table);
+
 // Reads the lines of `in`. `yearsNeeded` is N: a file with fewer complete years is refused.
 ReturnsTable ReadReturns(std::istream& in, int yearsNeeded);
 
-// Reads a file; a file that cannot be opened is a ReturnsFileError at line 0.
+// Reads a file. One that cannot be opened, or is not a regular file, is a ReturnsFileError at
+// line 0 whose message gives the reason alone (the caller names the file).
 ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded);
 
 } // namespace stress

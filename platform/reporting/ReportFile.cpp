@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reporting/ReportFile.h"
 
+#include "platform/reporting/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -317,98 +314,10 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
     return document;
 }
 
-namespace {
-
-// A write goes to "NAME.XXXXXX" beside the report: its name, a dot and six characters of
-// this alphabet. Only names of exactly that form count as leftovers of an interrupted write.
-constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr int TempSuffixLength = 6;
-
-QString TempFileName(const QString& target) {
-    QString name = target + QLatin1Char('.');
-    for (int i = 0; i < TempSuffixLength; ++i)
-        name += QLatin1Char(TempAlphabet[QRandomGenerator::system()->bounded(
-            static_cast<quint32>(sizeof TempAlphabet - 1))]);
-    return name;
-}
-
-bool IsTempFileOf(const QString& name, const QString& target) {
-    if (name.size() != target.size() + 1 + TempSuffixLength || !name.startsWith(target) ||
-        name[target.size()] != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c == 0 || c > 0x7f || !std::strchr(TempAlphabet, static_cast<char>(c)))
-            return false;
-    }
-    return true;
-}
-
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-[[noreturn]] void WriteFailed(const char* what, const QString& fileName, int error) {
-    throw ReportError(QStringLiteral("%1 report file \"%2\": %3")
-                          .arg(QLatin1String(what), fileName, SystemReason(error))
-                          .toStdString());
-}
-
-} // namespace
-
 void WriteReportFile(const QString& fileName, const ReportDocument& document) {
     if (fileName.isEmpty())
         throw ReportError("No report file name is set.");
-    const QByteArray bytes = EncodeReport(document);
-
-    // Written beside the target and renamed over it, so that an error never leaves a
-    // half-written report and a link planted under the name is replaced, not followed.
-    const QString target = QFileInfo(fileName).absoluteFilePath();
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = QFile::encodeName(TempFileName(target));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        WriteFailed("Cannot create", fileName, errno);
-
-    // Until the rename, a failure takes the temporary file away again.
-    struct Pending {
-        const QByteArray& name;
-        int fd;
-        bool done = false;
-        ~Pending() {
-            if (fd >= 0)
-                ::close(fd);
-            if (!done)
-                ::unlink(name.constData());
-        }
-    } pending{temp, fd};
-
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            WriteFailed("Cannot write", fileName, n < 0 ? errno : EIO);
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // On the disk before it takes the report's name: a crash after the rename then finds
-    // the whole new report, never an empty one.
-    if (::fsync(fd) != 0)
-        WriteFailed("Cannot write", fileName, errno);
-    pending.fd = -1;
-    if (::close(fd) != 0)
-        WriteFailed("Cannot write", fileName, errno);
-    if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-        WriteFailed("Cannot replace", fileName, errno);
-    pending.done = true;
+    SaveWholeFile(fileName, EncodeReport(document), SavedFileKind::ReportFile);
 }
 
 void RemoveLeftoverTempFiles(const QString& fileName) {

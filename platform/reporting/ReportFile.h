@@ -47,9 +47,9 @@ QByteArray EncodeReport(const ReportDocument& document);
 // ("Unexpected header code found in report file." when the header is not ours).
 ReportDocument DecodeReport(const QByteArray& bytes);
 
-// Writes to a temporary file in the same folder ("NAME.XXXXXX"), flushes it to the disk, then
-// renames it over `fileName`. On any failure the file that was there stays as it was and
-// the error names the system's reason, e.g.
+// Writes the report file through the program's one safe-write routine (SaveFile.h): whole or
+// not at all, a link at the name replaced, never followed. On any failure the file that was
+// there stays as it was and the error names the system's reason, e.g.
 // "Cannot write report file "Quimbly.TMP": No space left on device".
 void WriteReportFile(const QString& fileName, const ReportDocument& document);
 // Removes the temporary files that interrupted writes of `fileName` left in its folder:

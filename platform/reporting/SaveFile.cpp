@@ -3,31 +3,192 @@
 
 #include "platform/reporting/ReportFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
 
 namespace reporting {
 
-void SaveWholeFile(const QString& fileName, const QByteArray& bytes) {
-    const auto fail = [&fileName](const QString& reason) {
-        throw ReportError(
-            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, reason).toStdString());
-    };
-    if (fileName.isEmpty())
-        throw ReportError("No file name is given.");
-    // Unbuffered, and written until all is out: a disk that fills up takes part of a write
-    // without an error, and only the next write says why it takes no more. The temporary
-    // file is removed when the writing ends early.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(file.errorString());
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            fail(file.errorString());
-        done += written;
+namespace {
+
+// A write goes to "NAME.XXXXXX" beside the target: its name, a dot and six characters of
+// this alphabet. Only names of exactly that form count as leftovers of an interrupted write.
+constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TempSuffixLength = 6;
+
+QString TempFileName(const QString& target) {
+    QString name = target + QLatin1Char('.');
+    for (int i = 0; i < TempSuffixLength; ++i)
+        name += QLatin1Char(TempAlphabet[QRandomGenerator::system()->bounded(
+            static_cast<quint32>(sizeof TempAlphabet - 1))]);
+    return name;
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What a target that is not a regular file is, for the message; empty for a regular file.
+QString NotARegularFile(mode_t mode) {
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return SystemReason(EISDIR);
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a regular file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a FIFO, not a regular file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a regular file");
+    return QStringLiteral("it is not a regular file");
+}
+
+// Once the new name is in place, the folder's entry is flushed too, so a crash cannot bring
+// back the old file. A folder that cannot be flushed takes nothing away from the write.
+void FlushFolderOf(const QByteArray& target) {
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    if (!file.commit())
-        fail(file.errorString());
+}
+
+} // namespace
+
+bool IsTempFileOf(const QString& name, const QString& target) {
+    if (name.size() != target.size() + 1 + TempSuffixLength || !name.startsWith(target) ||
+        name[target.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c == 0 || c > 0x7f || !std::strchr(TempAlphabet, static_cast<char>(c)))
+            return false;
+    }
+    return true;
+}
+
+void PendingFile::Fail(const char* verb, const QString& reason) const {
+    // The user's files have one message for every step; the report file says which failed.
+    const QString message =
+        kind_ == SavedFileKind::ReportFile
+            ? QStringLiteral("Cannot %1 report file \"%2\": %3")
+                  .arg(QLatin1String(verb), fileName_, reason)
+            : QStringLiteral("Cannot write file \"%1\": %2").arg(fileName_, reason);
+    throw ReportError(message.toStdString());
+}
+
+PendingFile::PendingFile(const QString& fileName, const QByteArray& bytes, SavedFileKind kind)
+    : fileName_(fileName), kind_(kind) {
+    if (fileName.isEmpty())
+        throw ReportError(kind == SavedFileKind::ReportFile ? "No report file name is set."
+                                                            : "No file name is given.");
+    // The target as named, not as a link there points: the link itself is what is replaced.
+    const QString target = QFileInfo(fileName).absoluteFilePath();
+    target_ = QFile::encodeName(target);
+
+    struct stat existing {};
+    const bool exists = ::lstat(target_.constData(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        Fail("create", SystemReason(errno));
+    const bool keepMode = exists && S_ISREG(existing.st_mode);
+    if (exists && !S_ISLNK(existing.st_mode)) {
+        const QString notRegular = NotARegularFile(existing.st_mode);
+        if (!notRegular.isEmpty())
+            Fail("create", notRegular);
+        // A file its owner made read-only is not theirs to lose by a save.
+        if (::access(target_.constData(), W_OK) != 0)
+            Fail("create", SystemReason(errno));
+    }
+
+    // The report file is the program's own; the user's files get the usual permissions.
+    const mode_t mode = kind == SavedFileKind::ReportFile ? 0600 : 0666;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp_ = QFile::encodeName(TempFileName(target));
+        fd = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        temp_.clear();
+        Fail("create", SystemReason(error));
+    }
+
+    // From here a failure takes the temporary file away again.
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        ::unlink(temp_.constData());
+        temp_.clear();
+        Fail("write", SystemReason(error));
+    };
+    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        failWith(errno);
+    // Written until all is out: a disk that fills up takes part of a write without an error,
+    // and only the next write says why it takes no more.
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWith(n < 0 ? errno : EIO);
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // On the disk before it takes the name: a crash after the rename then finds the whole
+    // new file, never an empty one.
+    if (::fsync(fd) != 0)
+        failWith(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp_.constData());
+        temp_.clear();
+        Fail("write", SystemReason(error));
+    }
+}
+
+PendingFile::~PendingFile() {
+    if (!committed_ && !temp_.isEmpty())
+        ::unlink(temp_.constData());
+}
+
+void PendingFile::Commit() {
+    // rename() replaces a link at the target rather than the file it points to.
+    if (std::rename(temp_.constData(), target_.constData()) != 0)
+        Fail("replace", SystemReason(errno));
+    committed_ = true;
+    FlushFolderOf(target_);
+}
+
+void SaveWholeFile(const QString& fileName, const QByteArray& bytes, SavedFileKind kind) {
+    PendingFile file(fileName, bytes, kind);
+    file.Commit();
+}
+
+void SaveAllOrNone(const std::vector<std::pair<QString, QByteArray>>& files) {
+    std::set<QString> targets;
+    for (const auto& [fileName, bytes] : files)
+        if (!fileName.isEmpty() && !targets.insert(QFileInfo(fileName).absoluteFilePath()).second)
+            throw ReportError(QStringLiteral("Cannot write file \"%1\": it is named twice")
+                                  .arg(fileName)
+                                  .toStdString());
+    std::vector<std::unique_ptr<PendingFile>> pending;
+    for (const auto& [fileName, bytes] : files)
+        pending.push_back(std::make_unique<PendingFile>(fileName, bytes));
+    for (auto& file : pending)
+        file->Commit();
 }
 
 } // namespace reporting

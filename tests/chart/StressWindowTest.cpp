@@ -204,7 +204,12 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     ASSERT_TRUE(WaitForFigures());
     EXPECT_EQ(window->shownResult()->paths, 2);
     EXPECT_EQ(window->shownResult()->balances[2].p50, 375);
-    EXPECT_EQ(window->lblSource->text(), QStringLiteral("Returns from returns.csv, 2001 to 2003"));
+    // What was read, with its means and first rows: a file of fractions shows itself.
+    const QString shown = QStringLiteral(
+        "Returns from returns.csv, 2001 to 2003 (3 years): mean return 8.33%, mean inflation "
+        "33.33%. First years (return, inflation): 2001: 25.00%, 0.00%; 2002: -50.00%, 100.00%; "
+        "2003: 50.00%, 0.00%.");
+    EXPECT_EQ(window->lblSource->text(), shown);
     EXPECT_FALSE(window->edtSigma->isEnabled());
 
     const QString bad = dir.file(QStringLiteral("bad.csv"));
@@ -216,7 +221,7 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     const auto box = CaptureMessageBox([&] { EXPECT_FALSE(window->LoadReturnsFile(bad)); });
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->text, QStringLiteral("%1: Line 2: \"x\" is not a number.").arg(bad));
-    EXPECT_EQ(window->lblSource->text(), QStringLiteral("Returns from returns.csv, 2001 to 2003"));
+    EXPECT_EQ(window->lblSource->text(), shown);
 
     QTest::mouseClick(window->btnLognormal, Qt::LeftButton);
     ASSERT_TRUE(WaitForFigures());

@@ -48,7 +48,7 @@ QStringList Lines(const QString& text) {
 void ExpectUsageError(const QStringList& arguments, const QString& message) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     const Outcome o = Quimbly(arguments);
-    EXPECT_EQ(o.status, cli::UsageError);
+    EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "quimbly: " + message + "\nTry \"quimbly --help\" for more information.\n");
     EXPECT_EQ(o.out, QString());
 }

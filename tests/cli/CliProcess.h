@@ -8,6 +8,8 @@
 
 namespace cli_test {
 
+// Exit statuses are checked as the literal numbers that the README, the manual page and
+// --help promise: 0 solved, 1 the calculation failed, 2 wrong arguments, 3 output failed.
 struct Outcome {
     int status = -1;
     QString out;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST_F(SolveCommandTest, PrintsTheParameterBlockAsTheReportPrintsIt) {
     for (const QuestionCase& c : Questions) {
         SCOPED_TRACE(c.name);
         const Outcome o = Quimbly(QStringList{"solve", c.name} + c.options);
-        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, QString());
         const QStringList expected = ParameterLines(Reference(c.question, c.givens).report);
         ASSERT_EQ(expected.size(), 5);
@@ -118,7 +119,7 @@ TEST_F(SolveCommandTest, JsonGivesTheRecordsNumbersExactly) {
     for (const QuestionCase& c : Questions) {
         SCOPED_TRACE(c.name);
         const Outcome o = Quimbly(QStringList{"solve", c.name, "--json"} + c.options);
-        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, QString());
         ASSERT_EQ(Lines(o.out).size(), 1);
         EXPECT_TRUE(o.out.startsWith(QStringLiteral("{\"question\":\"%1\",\"A\":").arg(c.name)));
@@ -139,14 +140,14 @@ TEST_F(SolveCommandTest, JsonGivesTheRecordsNumbersExactly) {
 TEST_F(SolveCommandTest, YearCapTellsOnStandardErrorAndGoesOnWithAThousandYears) {
     const QStringList givens{"-A", "1000", "-W", "0", "-R", "6", "-I", "3"};
     const Outcome text = Quimbly(QStringList{"solve", "years"} + givens);
-    EXPECT_EQ(text.status, cli::Solved);
-    EXPECT_EQ(text.err, QStringLiteral("Amount essentially lasts forever.\n"));
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, QStringLiteral("quimbly: Amount essentially lasts forever.\n"));
     EXPECT_EQ(Lines(text.out), ParameterLines(Reference(qAWRI, {1000, 0, 6, 3}).report));
     EXPECT_TRUE(Lines(text.out).contains(QStringLiteral("N = 1,000")));
 
     const Outcome json = Quimbly(QStringList{"solve", "years", "--json"} + givens);
-    EXPECT_EQ(json.status, cli::Solved);
-    EXPECT_EQ(json.err, QStringLiteral("Amount essentially lasts forever.\n"));
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, QStringLiteral("quimbly: Amount essentially lasts forever.\n"));
     const QJsonObject record = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(record.value("N").toDouble(), 1000);
     EXPECT_EQ(record.value("capped").toBool(false), true);
@@ -169,8 +170,8 @@ TEST_F(SolveCommandTest, FailedCalculationGivesTheProgramsMessageAndStatusOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const Outcome o = Quimbly(c.arguments);
-        EXPECT_EQ(o.status, cli::CalculationFailed);
-        EXPECT_EQ(o.err, QString::fromLatin1(c.message));
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, QStringLiteral("quimbly: ") + QString::fromLatin1(c.message));
         EXPECT_EQ(o.out, QString());
     }
 }
@@ -197,9 +198,9 @@ TEST_F(SolveCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
         {years + QStringList{"-I", ""}, "-I \"\" is not a number; give " + rate},
         {years + QStringList{"-I", "100"}, "-I 100 is out of range; give " + rate},
         {years + QStringList{"-I", "-10"}, "-I -10 is out of range; give " + rate},
-        {years + QStringList{"-I", "3.125"}, "-I 3.125 is out of range; give " + rate},
+        {years + QStringList{"-I", "3.125"}, "-I 3.125 has more than 2 decimals; give " + rate},
         {{"solve", "amount", "-W", "1", "-R", "5", "-I", "3", "-N", "2.5"},
-         "-N 2.5 is out of range; give a whole number from -99 to 999"},
+         "-N 2.5 is not a whole number; give a whole number from -99 to 999"},
         {{"solve", "rate", "-A", "10000000000", "-W", "1", "-I", "3", "-N", "5"},
          "-A 10000000000 is out of range; give a number from -999999999.99 to 9999999999.99 "
          "with at most 2 decimals"},
@@ -209,6 +210,12 @@ TEST_F(SolveCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
          "--paper \"B5\" is not a paper; give Letter, Legal, A4 or A5"},
         {years + QStringList{"-I", "3", "--pdf", ""}, "--pdf needs a file name"},
         {years + QStringList{"-I", "3", "--csv", ""}, "--csv needs a file name"},
+        {years + QStringList{"-I", "3", "--pdf", "out.x", "--csv", "./out.x"},
+         "--pdf and --csv name the same file \"./out.x\""},
+        {years + QStringList{"-I", "3", "--pdf", "-", "--csv", "/dev/stdout"},
+         "--pdf and --csv name the same file \"/dev/stdout\""},
+        {years + QStringList{"-I", "3", "--csv", "-", "--json"},
+         "--json and a file on standard output (-) exclude each other"},
     };
     for (const auto& c : cases)
         cli_test::ExpectUsageError(c.arguments, c.message);
@@ -216,17 +223,22 @@ TEST_F(SolveCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
 
 TEST_F(SolveCommandTest, HelpAndVersionPrintAndSucceed) {
     const Outcome help = Quimbly({"--help"});
-    EXPECT_EQ(help.status, cli::Solved);
+    EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains(
         QStringLiteral("quimbly solve years|withdrawal|amount|rate [-A X] [-W X] [-R X]")));
     EXPECT_EQ(help.err, QString());
 
     const Outcome solveHelp = Quimbly({"solve", "--help"});
-    EXPECT_EQ(solveHelp.status, cli::Solved);
+    EXPECT_EQ(solveHelp.status, 0);
     EXPECT_TRUE(solveHelp.out.contains(QStringLiteral("--paper <NAME>")));
 
+    // Qt's help option brings --help-all along; it must work as the help lists it.
+    const Outcome helpAll = Quimbly({"solve", "--help-all"});
+    EXPECT_EQ(helpAll.status, 0);
+    EXPECT_EQ(helpAll.out, solveHelp.out);
+
     const Outcome version = Quimbly({"--version"});
-    EXPECT_EQ(version.status, cli::Solved);
+    EXPECT_EQ(version.status, 0);
     EXPECT_EQ(Lines(version.out).size(), 1);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("quimbly ")));
 }
@@ -239,7 +251,7 @@ TEST_F(SolveCommandTest, UnwritableOutputFilesGiveFileAndReasonAndLeaveNothing) 
              {dir.file(QStringLiteral("missing/out.file")), dir.file(QStringLiteral("folder"))}) {
             SCOPED_TRACE(std::string(option) + " " + target.toStdString());
             const Outcome o = Quimbly(givens + QStringList{option, target});
-            EXPECT_EQ(o.status, cli::OutputFailed);
+            EXPECT_EQ(o.status, 3);
             EXPECT_TRUE(o.err.contains(target)) << o.err.toStdString();
             EXPECT_EQ(o.out, QString());
         }
@@ -250,10 +262,78 @@ TEST_F(SolveCommandTest, UnwritableOutputFilesGiveFileAndReasonAndLeaveNothing) 
               QStringList{QStringLiteral("folder")});
 }
 
+TEST_F(SolveCommandTest, ZeroYearsArePrintedAsAFigure) {
+    // The report leaves a year count of zero blank; the command line says 0.
+    const Outcome o = Quimbly({"solve", "amount", "-W", "1", "-R", "5", "-I", "3", "-N", "0"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Lines(o.out),
+              (QStringList{"W = $1.00", "R = 5.00%", "I = 3.00%", "N = 0", "A = $0.00"}));
+}
+
+TEST_F(SolveCommandTest, SeveralOutputsAreAllWrittenOrNone) {
+    QDir().mkdir(QStringLiteral("somedir"));
+    QFile earlier(QStringLiteral("ok.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const Outcome o = Quimbly({"solve", "years", "-A", "1000", "-W", "100", "-R", "5", "-I", "3",
+                               "--pdf", "ok.pdf", "--csv", "somedir"});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, QStringLiteral("quimbly: Cannot write file \"somedir\": Is a directory\n"));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"ok.pdf", "somedir"}));
+}
+
+TEST_F(SolveCommandTest, DashWritesTheFileToStandardOutputAndNothingElse) {
+    const QStringList givens{"solve", "withdrawal", "-A", "100000", "-R",
+                             "5",     "-I",         "3",  "-N",     "11"};
+    const Outcome o = Quimbly(givens + QStringList{"--csv", "-"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    EXPECT_EQ(o.out.toUtf8(), report::ScheduleCsv(Reference(qARIN, {100000, 5, 3, 11}).record));
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(SolveCommandTest, AFailedWriteToStandardOutputIsStatusThree) {
+    const QStringList plan{"solve", "years", "-A", "1000", "-W", "100", "-R", "5", "-I", "3"};
+    for (const QStringList& extra :
+         {QStringList{}, QStringList{"--json"}, QStringList{"--csv", "-"}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(cli_test::PlainEnvironment());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(QUIMBLY_EXECUTABLE), plan + extra);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 3);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  QStringLiteral("quimbly: cannot write to standard output: No space left on "
+                                 "device\n"));
+    }
+}
+
+TEST_F(SolveCommandTest, CsvKeepsTheSignOfAmountsPastAQuadrillion) {
+    // The withdrawals outgrow the balance, which ends far below zero in scientific form in
+    // the report: the table writes the same value out in full, minus sign and all.
+    const Outcome o = Quimbly({"solve", "years", "-A", "9999999999.99", "-W", "11000000", "-R",
+                               "99.99", "-I", "99.99", "--csv", "-"});
+    ASSERT_EQ(o.status, 0) << o.err.toStdString();
+    const QStringList rows = Lines(o.out);
+    ASSERT_GE(rows.size(), 2);
+    const QStringList last = rows.back().trimmed().split(QLatin1Char(','));
+    ASSERT_EQ(last.size(), 4);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_FALSE(last[k].contains(QLatin1Char('E'))) << last[k].toStdString();
+    EXPECT_TRUE(last[3].startsWith(QLatin1Char('-'))) << rows.back().toStdString();
+    EXPECT_GT(last[3].size(), 19) << "a balance past a quadrillion";
+}
+
 TEST_F(SolveCommandTest, PdfHoldsTheReportsTextPageByPageWithFontsEmbedded) {
     const Outcome o = Quimbly(
         {"solve", "years", "-A", "1000", "-W", "0", "-R", "6", "-I", "3", "--pdf", "out.pdf"});
-    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.status, 0);
     const Calculated reference = Reference(qAWRI, {1000, 0, 6, 3});
     ASSERT_EQ(reference.report.Pages.size(), 23u);
     pdf_tools::ExpectReportText(QStringLiteral("out.pdf"), reference.report);
@@ -278,7 +358,7 @@ TEST_F(SolveCommandTest, PaperChoosesTheReportsPaper) {
         SCOPED_TRACE(paper.name);
         const Outcome o = Quimbly({"solve", "years", "-A", "100000", "-W", "10000", "-R", "6", "-I",
                                    "3", "--paper", paper.name, "--pdf", "paper.pdf"});
-        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.status, 0);
         const auto info = pdf_tools::Info(QStringLiteral("paper.pdf"));
         const auto size = points.match(info.value(QStringLiteral("Page size")));
         ASSERT_TRUE(size.hasMatch()) << info.value(QStringLiteral("Page size")).toStdString();
@@ -297,7 +377,7 @@ TEST_F(SolveCommandTest, PaperChoosesTheReportsPaper) {
 TEST_F(SolveCommandTest, CsvIsTheSchedulesExport) {
     const Outcome o = Quimbly({"solve", "withdrawal", "-A", "100000", "-R", "5", "-I", "3", "-N",
                                "11", "--csv", "out.csv", "--json"});
-    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.status, 0);
     QFile written(QStringLiteral("out.csv"));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), report::ScheduleCsv(Reference(qARIN, {100000, 5, 3, 11}).record));
@@ -312,7 +392,7 @@ TEST_F(SolveCommandTest, NeedsNoDisplayAndLeavesTheReportFileAlone) {
 
     const Outcome o = Quimbly({"solve", "years", "-A", "1000", "-W", "100", "-R", "5", "-I", "3",
                                "--pdf", "out.pdf", "--csv", "out.csv"});
-    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.status, 0);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_EQ(report.readAll(), QByteArray("the window's report"));
     QStringList files = QDir().entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);

@@ -77,7 +77,7 @@ TEST_F(StressCommandTest, JsonHoldsTheModelsFiguresExactlyWithTheWindowsDefaults
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const Outcome o = Quimbly(Plan + QStringList{"--json"} + c.options);
-        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.err, QString());
         ASSERT_EQ(Lines(o.out).size(), 1);
         EXPECT_TRUE(o.out.startsWith(QStringLiteral("{\"paths\":")));
@@ -93,7 +93,7 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
     stress::Source source;
     const stress::Result expected = Model({1000000, 45000, 6, 3, 40}, source, 90);
     const Outcome o = Quimbly(Plan);
-    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, QString());
     const QStringList lines = Lines(o.out);
     ASSERT_EQ(lines.size(), 6);
@@ -120,7 +120,7 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
     WriteFile("returns.csv", "year,return,inflation\n2001,25,0\n2002,-50,100\n2003,50,0\n");
     const Outcome o = Quimbly({"stress", "-A", "1000", "-W", "100", "-R", "0", "-I", "0", "-N", "2",
                                "--returns", "returns.csv", "--json"});
-    EXPECT_EQ(o.status, cli::Solved);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, QString());
     EXPECT_EQ(o.out, "{\"paths\":2,\"success\":1,\"safe_withdrawal\":200,\"years_p10\":2,"
                      "\"years_p50\":2,\"years_p90\":2}\n");
@@ -129,6 +129,11 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
 TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
     WriteFile("short.csv", "1990,5,2\n1991,6,3\n");
     WriteFile("bad.csv", "1990,5,2\n1991,six,3\n");
+    // What overflowed the amounts before: returns of a million percent.
+    QByteArray huge = "year,return,inflation\n";
+    for (int k = 0; k < 80; ++k)
+        huge += QByteArray::number(2001 + k) + (k % 2 == 0 ? ",1000000,0\n" : ",5,0\n");
+    WriteFile("huge.csv", huge);
     const QString sigma = QStringLiteral("a number from 0.00 to 99.99 with at most 2 decimals");
     const struct {
         QStringList arguments;
@@ -143,21 +148,33 @@ TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) 
         {{"stress", "-A", "5", "-W", "100", "-R", "5", "-I", "3", "-N", "0"},
          "-N 0 is out of range; give a whole number from 1 to 1000"},
         {Plan + QStringList{"--sigma", "-1"}, "--sigma -1 is out of range; give " + sigma},
-        {Plan + QStringList{"--sigma", "12.345"}, "--sigma 12.345 is out of range; give " + sigma},
+        {Plan + QStringList{"--sigma", "12.345"},
+         "--sigma 12.345 has more than 2 decimals; give " + sigma},
         {Plan + QStringList{"--sigma", "wild"}, "--sigma \"wild\" is not a number; give " + sigma},
         {Plan + QStringList{"--paths", "999"},
          "--paths 999 is out of range; give a whole number from 1000 to 1000000"},
         {Plan + QStringList{"--paths", "1000001"},
          "--paths 1000001 is out of range; give a whole number from 1000 to 1000000"},
         {Plan + QStringList{"--seed", "1.5"},
-         "--seed 1.5 is out of range; give a whole number from 0 to 999999999"},
+         "--seed 1.5 is not a whole number; give a whole number from 0 to 999999999"},
         {Plan + QStringList{"--target", "100"},
          "--target 100 is out of range; give a number from 1.00 to 99.99 with at most 2 "
          "decimals"},
         {Plan + QStringList{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
         {Plan + QStringList{"--returns", ""}, "--returns needs a file name"},
         {Plan + QStringList{"--returns", "none.csv"},
-         "--returns none.csv: none.csv: No such file or directory"},
+         "--returns none.csv: No such file or directory"},
+        {Plan + QStringList{"--returns", "."}, "--returns .: it is a folder, not a file"},
+        {Plan + QStringList{"--returns", "/dev/zero"},
+         "--returns /dev/zero: it is not a regular file"},
+        {Plan + QStringList{"--returns", "huge.csv"},
+         "--returns huge.csv: Line 2: a return above 1000 % a year is not taken"},
+        {Plan + QStringList{"--returns", "short.csv", "--sigma", "10"},
+         "--sigma is not used with --returns"},
+        {Plan + QStringList{"--paths", "2000", "--returns", "short.csv"},
+         "--paths is not used with --returns"},
+        {Plan + QStringList{"--returns", "short.csv", "--seed", "7"},
+         "--seed is not used with --returns"},
         {Plan + QStringList{"--returns", "short.csv"},
          "--returns short.csv: Line 2: the file ends with 2 years of returns; 40 are needed"},
         {Plan + QStringList{"--returns", "bad.csv"},
@@ -171,7 +188,7 @@ TEST_F(StressCommandTest, HelpNamesTheCommandAndItsOptions) {
     const Outcome help = Quimbly({"--help"});
     EXPECT_TRUE(help.out.contains(QStringLiteral("quimbly stress -A X -W X -R X -I X -N X")));
     const Outcome stressHelp = Quimbly({"stress", "--help"});
-    EXPECT_EQ(stressHelp.status, cli::Solved);
+    EXPECT_EQ(stressHelp.status, 0);
     EXPECT_TRUE(stressHelp.out.startsWith(QStringLiteral("Usage: quimbly stress [options]\n")))
         << stressHelp.out.toStdString();
     for (const char* option :

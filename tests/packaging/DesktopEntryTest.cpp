@@ -42,7 +42,10 @@ TEST(DesktopEntryTest, TheProgramNamesTheEntryThatStartsItAndWhoseIconItShows) {
     EXPECT_EQ(entry.value(QStringLiteral("GenericName")),
               QStringLiteral("Retirement Withdrawal Planner"));
     EXPECT_EQ(entry.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
-    EXPECT_EQ(entry.value(QStringLiteral("Exec")), QStringLiteral("quimbly"));
+    // The mark tells the program it was started from the desktop: its report file then goes
+    // to the cache folder rather than the home folder.
+    EXPECT_EQ(entry.value(QStringLiteral("Exec")),
+              QStringLiteral("env QUIMBLY_DESKTOP_LAUNCH=1 quimbly"));
     EXPECT_EQ(entry.value(QStringLiteral("Icon")), id);
     EXPECT_TRUE(QFile::exists(QStringLiteral("%1/icons/hicolor/48x48/apps/%2.png").arg(Built, id)));
     EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.metainfo.xml").arg(Built, id)));

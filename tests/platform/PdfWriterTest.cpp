@@ -108,9 +108,8 @@ TEST_F(PdfWriterTest, AFileThatCannotBeWrittenIsAnErrorNamingItAndItsReason) {
         reporting::SavePdf(Document(1), name, QStringLiteral("T"));
         ADD_FAILURE() << "no error";
     } catch (const ReportError& e) {
-        EXPECT_EQ(
-            QString::fromUtf8(e.what()),
-            QStringLiteral("Cannot write file \"%1\": Filename refers to a directory").arg(name));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Cannot write file \"%1\": Is a directory").arg(name));
     }
     EXPECT_TRUE(QFileInfo(name).isDir());
 }

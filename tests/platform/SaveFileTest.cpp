@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using reporting::ReportError;
@@ -70,8 +72,7 @@ TEST_F(SaveFileTest, AFailureNamesTheFileAndTheReasonAndLeavesNothingBehind) {
     const BadPath cases[] = {
         {"missing folder", "no such folder/report.pdf", nullptr, nullptr, false, false,
          "No such file or directory"},
-        {"name of a folder", "report.pdf", "report.pdf", nullptr, false, false,
-         "Filename refers to a directory"},
+        {"name of a folder", "report.pdf", "report.pdf", nullptr, false, false, "Is a directory"},
         {"full disk", "small/report.pdf", "small", "size=16k", false, true,
          "No space left on device"},
         {"folder not writable", "locked/report.pdf", "locked", root ? "ro,size=16k" : nullptr,
@@ -108,6 +109,124 @@ TEST_F(SaveFileTest, AFailureNamesTheFileAndTheReasonAndLeavesNothingBehind) {
             QFile::setPermissions(dir.file(QString::fromUtf8(c.folder)),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+// What lies at a name before the save: the kinds of target that the one policy decides on.
+enum class Earlier { LinkToFile, DanglingLink, Device, Fifo, Folder, ReadOnlyFile };
+
+TEST_F(SaveFileTest, ATargetIsAFileOrAbsentAndALinkIsReplacedNeverFollowed) {
+    const struct {
+        const char* what;
+        Earlier earlier;
+        const char* reason; // empty: the save replaces what was there
+    } cases[] = {
+        {"link to a file", Earlier::LinkToFile, ""},
+        {"dangling link", Earlier::DanglingLink, ""},
+        {"device", Earlier::Device, "it is a device, not a regular file"},
+        {"FIFO", Earlier::Fifo, "it is a FIFO, not a regular file"},
+        {"folder", Earlier::Folder, "Is a directory"},
+        {"read-only file", Earlier::ReadOnlyFile, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedWorkDir here;
+        const QString name = here.file(QStringLiteral("out.csv"));
+        const QString victim = here.file(QStringLiteral("victim.txt"));
+        const QByteArray name8 = QFile::encodeName(name);
+        switch (c.earlier) {
+        case Earlier::LinkToFile:
+            ASSERT_TRUE(SaveError(victim, QByteArrayLiteral("keep me")).isEmpty());
+            ASSERT_TRUE(QFile::link(victim, name));
+            break;
+        case Earlier::DanglingLink:
+            ASSERT_TRUE(QFile::link(here.file(QStringLiteral("nowhere/made.txt")), name));
+            break;
+        case Earlier::Device:
+            // The null device's numbers: what a planted device node would be.
+            if (::mknod(name8.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                GTEST_SKIP() << "no right to make a device node here";
+            break;
+        case Earlier::Fifo:
+            ASSERT_EQ(::mkfifo(name8.constData(), 0666), 0);
+            break;
+        case Earlier::Folder:
+            ASSERT_TRUE(QDir().mkdir(name));
+            break;
+        case Earlier::ReadOnlyFile:
+            if (::geteuid() == 0)
+                continue; // the superuser may write any file
+            ASSERT_TRUE(SaveError(name, QByteArrayLiteral("earlier")).isEmpty());
+            ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner));
+            break;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(name8.constData(), &before), 0);
+
+        const QString error = SaveError(name, QByteArrayLiteral("new"));
+        if (*c.reason == 0) {
+            EXPECT_EQ(error, QString());
+            EXPECT_FALSE(QFileInfo(name).isSymLink());
+            EXPECT_EQ(Contents(name), QByteArrayLiteral("new"));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Cannot write file \"%1\": %2").arg(name, c.reason));
+            struct stat after {};
+            ASSERT_EQ(::lstat(name8.constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (c.earlier == Earlier::LinkToFile) {
+            EXPECT_EQ(Contents(victim), QByteArrayLiteral("keep me"));
+        }
+        // No temporary file left beside the target.
+        QStringList names =
+            QDir(here.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+        names.removeAll(QStringLiteral("out.csv"));
+        names.removeAll(QStringLiteral("victim.txt"));
+        EXPECT_EQ(names, QStringList{});
+    }
+}
+
+TEST_F(SaveFileTest, AnExistingFileKeepsItsPermissions) {
+    const QString name = dir.file(QStringLiteral("shared.csv"));
+    ASSERT_TRUE(SaveError(name, QByteArrayLiteral("earlier")).isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0640), 0);
+    ASSERT_TRUE(SaveError(name).isEmpty());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Contents(name), Payload);
+}
+
+TEST_F(SaveFileTest, SeveralFilesAreAllWrittenOrNone) {
+    const QString first = dir.file(QStringLiteral("report.pdf"));
+    const QString second = dir.file(QStringLiteral("table.csv"));
+    ASSERT_TRUE(SaveError(first, QByteArrayLiteral("earlier")).isEmpty());
+    ASSERT_TRUE(QDir().mkdir(dir.file(QStringLiteral("folder"))));
+
+    // The second fails: the first keeps what it had.
+    try {
+        reporting::SaveAllOrNone({{first, QByteArrayLiteral("new pdf")},
+                                  {dir.file(QStringLiteral("folder")), QByteArrayLiteral("csv")}});
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Cannot write file \"%1\": Is a directory")
+                      .arg(dir.file(QStringLiteral("folder"))));
+    }
+    EXPECT_EQ(Contents(first), QByteArrayLiteral("earlier"));
+
+    // The same file by two names is refused before anything is written.
+    EXPECT_THROW(reporting::SaveAllOrNone({{first, QByteArrayLiteral("a")},
+                                           {QStringLiteral("report.pdf"), QByteArrayLiteral("b")}}),
+                 ReportError);
+    EXPECT_EQ(Contents(first), QByteArrayLiteral("earlier"));
+
+    reporting::SaveAllOrNone({{first, QByteArrayLiteral("new pdf")}, {second, Payload}});
+    EXPECT_EQ(Contents(first), QByteArrayLiteral("new pdf"));
+    EXPECT_EQ(Contents(second), Payload);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("report.pdf"), QStringLiteral("table.csv")}));
 }
 
 } // namespace

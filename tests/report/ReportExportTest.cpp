@@ -170,9 +170,8 @@ TEST_F(ReportExportTest, TableToAFolderNameIsAnErrorNamingTheFile) {
         report::SaveScheduleCsv(WorkedExample(), name);
         ADD_FAILURE() << "no error";
     } catch (const reporting::ReportError& e) {
-        EXPECT_EQ(
-            QString::fromUtf8(e.what()),
-            QStringLiteral("Cannot write file \"%1\": Filename refers to a directory").arg(name));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Cannot write file \"%1\": Is a directory").arg(name));
     }
 }
 

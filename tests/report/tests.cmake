@@ -9,7 +9,8 @@ if(QUIMBLY_FUZZ)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         # The reader alone, instrumented; it needs nothing of Qt beyond QtCore.
         add_executable(report_fuzz ${CMAKE_CURRENT_LIST_DIR}/fuzz/ReportFileFuzz.cpp
-                                   ${PROJECT_SOURCE_DIR}/platform/reporting/ReportFile.cpp)
+                                   ${PROJECT_SOURCE_DIR}/platform/reporting/ReportFile.cpp
+                                   ${PROJECT_SOURCE_DIR}/platform/reporting/SaveFile.cpp)
         target_include_directories(report_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
         target_compile_options(report_fuzz PRIVATE -fsanitize=fuzzer,address,undefined
                                -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -318,12 +318,12 @@ TEST(Historical, HeaderCarriageReturnsAndBlankLinesAreAllowed) {
     EXPECT_EQ(table.years, (std::vector<ReturnsYear>{{1990, 5.5, -1}, {1991, 6, 3}}));
 }
 
-TEST(Historical, UnreadableFileNamesIt) {
+TEST(Historical, UnreadableFileGivesTheReason) {
     try {
         ReadReturnsFile("/nonexistent/returns.csv", 1);
         ADD_FAILURE();
     } catch (const ReturnsFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "/nonexistent/returns.csv: No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "No such file or directory");
     }
 }
 
