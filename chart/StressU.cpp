@@ -15,9 +15,11 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -30,10 +32,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -391,16 +395,37 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
     QString problem;
     std::optional<Inputs> inputs = ReadInputs(problem);
     const int N = inputs ? inputs->plan.N : static_cast<int>(std::lround(edtN->value()));
-    try {
-        stress::ReturnsTable table =
-            stress::ReadReturnsFile(QFile::encodeName(fileName).toStdString(), N);
-        table.name = QFileInfo(fileName).fileName().toStdString();
-        history_ = std::move(table);
-    } catch (const stress::ReturnsFileError& e) {
+    // Read on a thread of its own: the largest file takes a good part of a second, and the
+    // window keeps drawing meanwhile (it takes no input until the file is read).
+    std::optional<stress::ReturnsTable> table;
+    QString problemReading;
+    {
+        const std::string name = QFile::encodeName(fileName).toStdString();
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            try {
+                table = stress::ReadReturnsFile(name, N);
+            } catch (const std::exception& e) {
+                problemReading = QString::fromStdString(e.what());
+            }
+        }));
+        QEventLoop reading;
+        connect(reader.get(), &QThread::finished, &reading, &QEventLoop::quit);
+        const QString status = lblStatus->text();
+        lblStatus->setText(tr("Reading %1...").arg(QFileInfo(fileName).fileName()));
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        reader->start();
+        reading.exec(QEventLoop::ExcludeUserInputEvents);
+        reader->wait();
+        QGuiApplication::restoreOverrideCursor();
+        lblStatus->setText(status);
+    }
+    if (!table) {
         forms::Application::ShowErrorMessage(
-            tr("%1: %2").arg(QDir::toNativeSeparators(fileName), QString::fromStdString(e.what())));
+            tr("%1: %2").arg(QDir::toNativeSeparators(fileName), problemReading));
         return false;
     }
+    table->name = QFileInfo(fileName).fileName().toStdString();
+    history_ = std::move(table);
     // What was read, so a file of fractions (0.07 meant as 7 %) shows itself at once.
     const stress::ReturnsMeans means = stress::Means(*history_);
     QStringList first;

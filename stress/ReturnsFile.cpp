@@ -6,57 +6,72 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace stress {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)
         return {};
     const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
+// The comma-separated fields of a line, trimmed; at most four are kept, and `count` says how
+// many there were.
+struct LineFields {
+    std::array<std::string_view, 4> field;
+    std::size_t count = 0;
+};
+
+LineFields Fields(std::string_view line) {
+    LineFields fields;
     std::size_t start = 0;
     for (;;) {
         const auto comma = line.find(',', start);
-        fields.push_back(Trimmed(std::string_view(line).substr(start, comma - start)));
-        if (comma == std::string::npos)
+        if (fields.count < fields.field.size())
+            fields.field[fields.count] = Trimmed(line.substr(start, comma - start));
+        ++fields.count;
+        if (comma == std::string_view::npos)
             return fields;
         start = comma + 1;
     }
 }
 
 // A finite number in the C locale's notation, the whole field.
-bool ParseNumber(const std::string& field, double& value) {
-    const char* end = field.data() + field.size();
+bool ParseNumber(std::string_view field, double& value) {
     const char* begin = field.data();
+    const char* end = field.data() + field.size();
     if (begin != end && *begin == '+')
         ++begin;
     const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
     return !field.empty() && ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
-bool ParseYear(const std::string& field, int& year) {
+bool ParseYear(std::string_view field, int& year) {
     const char* end = field.data() + field.size();
     const auto [ptr, ec] = std::from_chars(field.data(), end, year);
     return !field.empty() && ec == std::errc() && ptr == end;
 }
 
+[[noreturn]] void FileTooLarge() {
+    throw ReturnsFileError(0, "the file is larger than " +
+                                  std::to_string(MaxReturnsFileBytes >> 20) + " MiB");
+}
+
 // A field as a message quotes it: at most a short piece of it, with control characters
 // written as escapes, so a hostile file cannot flood or garble the message.
-std::string Quoted(const std::string& field) {
+std::string Quoted(std::string_view field) {
     constexpr std::size_t Shown = 24;
     std::size_t length = std::min(field.size(), Shown);
     // Not in the middle of a UTF-8 sequence.
@@ -79,65 +94,43 @@ std::string Quoted(const std::string& field) {
     return quoted + "\"";
 }
 
-// The next line of `in`, without its line end; false at the end. A line longer than
-// MaxReturnsLineLength, or more bytes in all than MaxReturnsFileBytes, is refused before it is
-// taken in.
-bool NextLine(std::streambuf& in, std::string& line, int lineNumber, std::int64_t& bytesRead) {
-    line.clear();
-    for (;;) {
-        const int c = in.sbumpc();
-        if (c == std::char_traits<char>::eof())
-            return !line.empty();
-        if (++bytesRead > MaxReturnsFileBytes)
-            throw ReturnsFileError(lineNumber, "the file is larger than " +
-                                                   std::to_string(MaxReturnsFileBytes >> 20) +
-                                                   " MiB");
-        if (c == '\n')
-            return true;
-        if (line.size() >= MaxReturnsLineLength)
+// The rows of a returns file's text.
+ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
+    ReturnsTable table;
+    int lineNumber = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        ++lineNumber;
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.size() > MaxReturnsLineLength)
             throw ReturnsFileError(lineNumber, "the line is longer than " +
                                                    std::to_string(MaxReturnsLineLength) +
                                                    " characters");
-        line.push_back(static_cast<char>(c));
-    }
-}
-
-} // namespace
-
-ReturnsFileError::ReturnsFileError(int line, const std::string& what)
-    : std::runtime_error(line > 0 ? "Line " + std::to_string(line) + ": " + what : what),
-      line_(line) {}
-
-ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
-    ReturnsTable table;
-    std::string line;
-    int lineNumber = 0;
-    std::int64_t bytesRead = 0;
-    std::streambuf* buffer = in.rdbuf();
-    while (buffer && NextLine(*buffer, line, lineNumber + 1, bytesRead)) {
-        ++lineNumber;
-        if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
-            line.erase(0, 3);
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
+            line.remove_prefix(3);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (Trimmed(line).empty())
             continue;
-        const std::vector<std::string> fields = Fields(line);
+        const LineFields fields = Fields(line);
         ReturnsYear row;
-        const bool yearRead = fields.size() == 3 && ParseYear(fields[0], row.year);
-        if (lineNumber == 1 && !yearRead && fields.size() == 3) {
+        const bool yearRead = fields.count == 3 && ParseYear(fields.field[0], row.year);
+        if (lineNumber == 1 && !yearRead && fields.count == 3) {
             double ignored;
-            if (!ParseNumber(fields[0], ignored))
+            if (!ParseNumber(fields.field[0], ignored))
                 continue; // the header
         }
-        if (fields.size() != 3)
+        if (fields.count != 3)
             throw ReturnsFileError(lineNumber, "expected year,return,inflation");
         if (!yearRead)
-            throw ReturnsFileError(lineNumber, Quoted(fields[0]) + " is not a year");
-        if (!ParseNumber(fields[1], row.returnPercent))
-            throw ReturnsFileError(lineNumber, Quoted(fields[1]) + " is not a number");
-        if (!ParseNumber(fields[2], row.inflationPercent))
-            throw ReturnsFileError(lineNumber, Quoted(fields[2]) + " is not a number");
+            throw ReturnsFileError(lineNumber, Quoted(fields.field[0]) + " is not a year");
+        if (!ParseNumber(fields.field[1], row.returnPercent))
+            throw ReturnsFileError(lineNumber, Quoted(fields.field[1]) + " is not a number");
+        if (!ParseNumber(fields.field[2], row.inflationPercent))
+            throw ReturnsFileError(lineNumber, Quoted(fields.field[2]) + " is not a number");
         // In 64 bits: the year after the largest int is not the smallest.
         if (!table.years.empty() &&
             std::int64_t{row.year} != std::int64_t{table.years.back().year} + 1)
@@ -163,13 +156,31 @@ ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
                                                    " years of returns");
         table.years.push_back(row);
     }
-    if (!buffer || in.bad())
-        throw ReturnsFileError(lineNumber, "the file could not be read to its end");
     if (table.years.size() < static_cast<std::size_t>(yearsNeeded < 1 ? 1 : yearsNeeded))
         throw ReturnsFileError(
             lineNumber, "the file ends with " + std::to_string(table.years.size()) +
                             " years of returns; " + std::to_string(yearsNeeded) + " are needed");
     return table;
+}
+
+} // namespace
+
+ReturnsFileError::ReturnsFileError(int line, const std::string& what)
+    : std::runtime_error(line > 0 ? "Line " + std::to_string(line) + ": " + what : what),
+      line_(line) {}
+
+ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
+    // Taken in whole, but never more than a returns file may hold.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        if (static_cast<std::int64_t>(text.size()) + in.gcount() > MaxReturnsFileBytes)
+            FileTooLarge();
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        throw ReturnsFileError(0, "the file could not be read to its end");
+    return ParseReturns(text, yearsNeeded);
 }
 
 ReturnsMeans Means(const ReturnsTable& table) {
@@ -204,8 +215,7 @@ ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
     if (!S_ISREG(info.st_mode))
         throw ReturnsFileError(0, "it is not a regular file");
     if (info.st_size > MaxReturnsFileBytes)
-        throw ReturnsFileError(0, "the file is larger than " +
-                                      std::to_string(MaxReturnsFileBytes >> 20) + " MiB");
+        FileTooLarge();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[65536];
@@ -219,12 +229,10 @@ ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
             break;
         // A file that grows while it is read is still bounded.
         if (static_cast<std::int64_t>(bytes.size()) + n > MaxReturnsFileBytes)
-            throw ReturnsFileError(0, "the file is larger than " +
-                                          std::to_string(MaxReturnsFileBytes >> 20) + " MiB");
+            FileTooLarge();
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    std::istringstream in(std::move(bytes));
-    ReturnsTable table = ReadReturns(in, yearsNeeded);
+    ReturnsTable table = ParseReturns(bytes, yearsNeeded);
     table.name = fileName;
     return table;
 }

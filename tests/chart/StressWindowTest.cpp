@@ -189,6 +189,31 @@ TEST_F(StressWindowTest, SavesTheChartAsPngOrPdfAndNamesTheFileThatFails) {
     EXPECT_FALSE(QFile::exists(bad));
 }
 
+TEST_F(StressWindowTest, TheWindowKeepsDrawingWhileALargeReturnsFileIsRead) {
+    Open();
+    window->edtN->setValue(30);
+    const QString large = dir.file(QStringLiteral("large.csv"));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text;
+        for (int year = 1; year <= 300000; ++year)
+            text += QByteArray::number(year) + ",5.25,2.5\n";
+        f.write(text);
+    }
+    // A timer of the window's thread ticks while the file is read: its events go on.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start();
+    ASSERT_TRUE(window->LoadReturnsFile(large));
+    ticker.stop();
+    EXPECT_GT(ticks, 0);
+    ASSERT_TRUE(WaitForFigures());
+    EXPECT_EQ(window->shownResult()->paths, 300000 - 30 + 1);
+}
+
 TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     Open();
     window->edtN->setValue(2);

@@ -96,7 +96,7 @@ TEST(ReturnsFileLimits, AMillionYearsAreTakenAndOneMoreIsNot) {
 TEST(ReturnsFileLimits, AStreamPastTheLargestFileIsCutOff) {
     // Short lines with no end of years: blank lines are skipped, bytes are still counted.
     std::string blanks(std::size_t(stress::MaxReturnsFileBytes) + 1, '\n');
-    EXPECT_EQ(ReadError(blanks), "Line 67108865: the file is larger than 64 MiB");
+    EXPECT_EQ(ReadError(blanks), "the file is larger than 64 MiB");
 }
 
 TEST(ReturnsFileLimits, OnlyARegularFileOfBoundedSizeIsRead) {
