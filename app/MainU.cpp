@@ -4,7 +4,7 @@
 #include "chart/StressU.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
-#include "input/InputFields.h"
+#include "fields/QuantityFields.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"

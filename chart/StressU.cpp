@@ -3,6 +3,8 @@
 
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
+#include "fields/FieldRange.h"
+#include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/WindowBehaviour.h"
@@ -48,13 +50,16 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-QString Money(double value) {
-    return Text(regional::FormatCurrency(value));
-}
-
 QString Whole(double value) {
     const QString text = Text(regional::FormatGroupedWhole(value));
     return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+// The window's name for each field, which tests and accessibility tools find it by.
+QString ObjectName(fields::StressInput input) {
+    static constexpr const char* Names[] = {"edtA",     "edtW",     "edtR",    "edtI",     "edtN",
+                                            "edtSigma", "edtPaths", "edtSeed", "edtTarget"};
+    return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
 
 QPointer<TfrmStress> frmStress;
@@ -104,7 +109,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     side->addLayout(form);
     columns->addLayout(side);
 
-    using stress::StressInput;
+    using fields::StressInput;
     edtA = MakeField(StressInput::A);
     edtW = MakeField(StressInput::W);
     edtR = MakeField(StressInput::R);
@@ -215,10 +220,10 @@ TfrmStress::~TfrmStress() {
     EndJobs(true);
 }
 
-entry::NumericField* TfrmStress::MakeField(stress::StressInput input) {
-    const stress::StressField& info = stress::FieldOf(input);
+entry::NumericField* TfrmStress::MakeField(fields::StressInput input) {
+    const fields::StressField& info = fields::FieldOf(input);
     auto* field = new entry::NumericField(this);
-    field->setObjectName(QString::fromLatin1(info.name));
+    field->setObjectName(ObjectName(input));
     field->setDataType(info.whole ? entry::NumericType::LongInt : entry::NumericType::Double);
     field->setRange(info.low, info.high);
     field->setPictureMask(QString::fromLatin1(info.mask));
@@ -250,16 +255,14 @@ void TfrmStress::ScheduleRun() {
 std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
     const entry::NumericField* const fields[] = {edtA,     edtW,     edtR,    edtI,     edtN,
                                                  edtSigma, edtPaths, edtSeed, edtTarget};
-    for (const stress::StressField& info : stress::StressFields) {
+    for (const fields::StressField& info : fields::StressFields) {
         const double v = fields[static_cast<std::size_t>(info.input)]->value();
         if (!(v >= info.low && v <= info.high)) {
-            const QString name = tr(info.description);
+            const fields::FieldRange range = fields::RangeOf(info.mask, info.low, info.high);
             problem = tr("%1 must be from %2 to %3.")
-                          .arg(name, Text(regional::FormatGroupedWhole(info.low)),
-                               Text(regional::FormatGroupedWhole(info.high)));
-            if (info.low == 0)
-                problem = tr("%1 must be from 0 to %2.")
-                              .arg(name, Text(regional::FormatGroupedWhole(info.high)));
+                          .arg(tr(info.description),
+                               Text(fields::RegionalBound(range.smallest, info.mask)),
+                               Text(fields::RegionalBound(range.largest, info.mask)));
             return std::nullopt;
         }
     }
@@ -375,20 +378,11 @@ void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result)
     const int N = inputs.plan.N;
     shown_ = result;
     chtBalance->ShowBalances(ScheduleBalances(inputs.plan), result);
-    lblSuccess->setText(tr("Chance the money lasts %1 years: %2")
-                            .arg(N)
-                            .arg(Text(regional::FormatPercent(result.success * 100))));
-    lblYears->setText(tr("Years it lasts (at most %1): %2 at the 10th, %3 at the 50th, %4 at "
-                         "the 90th percentile")
-                          .arg(N)
-                          .arg(result.yearsP10)
-                          .arg(result.yearsP50)
-                          .arg(result.yearsP90));
-    lblSafe->setText(tr("Safe withdrawal (lasts %1 years in %2 of paths): %3")
-                         .arg(N)
-                         .arg(Text(regional::FormatPercent(inputs.target)))
-                         .arg(Money(result.safeWithdrawal)));
-    lblStatus->setText(tr("%1 paths").arg(Whole(double(result.paths))));
+    lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
+    lblYears->setText(
+        Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
+    lblSafe->setText(Text(fields::SafeWithdrawalSentence(N, inputs.target, result.safeWithdrawal)));
+    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
 }
 
 bool TfrmStress::LoadReturnsFile(const QString& fileName) {

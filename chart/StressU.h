@@ -4,7 +4,7 @@
 // success, the balance chart and the figures beside it. It recomputes on a worker thread a
 // moment after the fields stop changing; a newer run always wins over an older one.
 
-#include "stress/StressFields.h"
+#include "fields/StressFields.h"
 #include "stress/StressModel.h"
 
 #include <QMainWindow>
@@ -85,7 +85,7 @@ private:
         double target = 90;
     };
 
-    entry::NumericField* MakeField(stress::StressInput input);
+    entry::NumericField* MakeField(fields::StressInput input);
     std::optional<Inputs> ReadInputs(QString& problem) const;
     void ScheduleRun();
     void StartRun();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Commands.h"
 
-#include "input/InputFields.h"
+#include "fields/FieldRange.h"
+#include "fields/QuantityFields.h"
 #include "platform/entry/PictureMask.h"
 #include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/ReportFile.h"
@@ -39,11 +40,6 @@ int WriteAll(int fd, const QByteArray& bytes) {
         left -= static_cast<std::size_t>(n);
     }
     return 0;
-}
-
-// Nines: "9999" for 4.
-QString Nines(int count) {
-    return QString(std::max(count, 0), QLatin1Char('9'));
 }
 
 } // namespace
@@ -115,24 +111,7 @@ double ParseNumber(const QString& option, const QString& text, const QString& ex
 }
 
 QString FieldRange(const char* mask, double low, double high) {
-    const entry::PictureMask picture(mask);
-    const int decimals = picture.Decimals();
-    const QString fraction = decimals > 0 ? QLatin1Char('.') + Nines(decimals) : QString();
-    QString largest = Nines(picture.IntegerDigits()) + fraction;
-    // A minus sign takes one of the integer positions.
-    QString smallest = picture.AllowsSign() && picture.IntegerDigits() > 1
-                           ? QLatin1Char('-') + Nines(picture.IntegerDigits() - 1) + fraction
-                           : QStringLiteral("0");
-    // Bounds narrower than the mask's own.
-    if (low > smallest.toDouble())
-        smallest = QString::number(low, 'f', decimals);
-    if (high < largest.toDouble())
-        largest = QString::number(high, 'f', decimals);
-    if (decimals == 0)
-        return QStringLiteral("a whole number from %1 to %2").arg(smallest, largest);
-    return QStringLiteral("a number from %1 to %2 with at most %3 decimals")
-        .arg(smallest, largest)
-        .arg(decimals);
+    return QString::fromStdString(fields::RangeWords(mask, low, high));
 }
 
 double ParseFieldValue(const QString& option, const QString& text, const char* mask, double low,

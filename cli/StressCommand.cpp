@@ -6,8 +6,8 @@
 
 #include "cli/StressCommand.h"
 
-#include "platform/regional/NumberFormats.h"
-#include "stress/StressFields.h"
+#include "fields/StressFields.h"
+#include "fields/StressFigures.h"
 #include "stress/StressModel.h"
 
 #include <QFile>
@@ -18,8 +18,8 @@ namespace cli {
 
 namespace {
 
-using stress::StressField;
-using stress::StressInput;
+using fields::StressField;
+using fields::StressInput;
 
 QString OptionName(const StressField& field) {
     const QString name = QString::fromLatin1(field.option);
@@ -29,7 +29,7 @@ QString OptionName(const StressField& field) {
 // The value of a field's option, or the field's starting value when the option is absent
 // and may be; the amounts, rates and years must be given.
 double ReadField(const QCommandLineParser& parser, StressInput input) {
-    const StressField& field = stress::FieldOf(input);
+    const StressField& field = fields::FieldOf(input);
     const QString name = QString::fromLatin1(field.option);
     const QString range = FieldRange(field.mask, field.low, field.high);
     if (!parser.isSet(name)) {
@@ -70,7 +70,7 @@ void RunStress(const QString& program, const QStringList& arguments) {
         "Numbers are written as 1234567.89 or -3.5, whatever the regional settings."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
-    for (const StressField& field : stress::StressFields) {
+    for (const StressField& field : fields::StressFields) {
         QString help = QStringLiteral("%1: %2").arg(QString::fromLatin1(field.description),
                                                     FieldRange(field.mask, field.low, field.high));
         if (field.input > StressInput::N)
@@ -103,9 +103,9 @@ void RunStress(const QString& program, const QStringList& arguments) {
         // A historical source has its own paths: the lognormal model's options would be
         // dropped without a word.
         for (StressInput unused : {StressInput::Sigma, StressInput::Paths, StressInput::Seed})
-            if (parser.isSet(QString::fromLatin1(stress::FieldOf(unused).option)))
+            if (parser.isSet(QString::fromLatin1(fields::FieldOf(unused).option)))
                 throw UsageProblem(QStringLiteral("%1 is not used with --returns")
-                                       .arg(OptionName(stress::FieldOf(unused))));
+                                       .arg(OptionName(fields::FieldOf(unused))));
         const QString fileName = SingleValue(parser, QStringLiteral("returns"));
         if (fileName.isEmpty())
             throw UsageProblem(QStringLiteral("--returns needs a file name"));
@@ -138,19 +138,14 @@ void RunStress(const QString& program, const QStringList& arguments) {
                   .arg(result->yearsP90));
         return;
     }
-    // The window's figures, in the regional formats the window uses.
+    // The window's figures, in its words and the regional formats it uses.
     const int N = plan.N;
-    Print(QStringLiteral("Paths: %1\n").arg(result->paths) +
-          QStringLiteral("Chance the money lasts %1 years: %2\n")
-              .arg(N)
-              .arg(Text(regional::FormatPercent(result->success * 100))) +
-          QStringLiteral("Years it lasts, 10th percentile: %1\n").arg(result->yearsP10) +
-          QStringLiteral("Years it lasts, 50th percentile: %1\n").arg(result->yearsP50) +
-          QStringLiteral("Years it lasts, 90th percentile: %1\n").arg(result->yearsP90) +
-          QStringLiteral("Safe withdrawal (lasts %1 years in %2 of paths): %3\n")
-              .arg(N)
-              .arg(Text(regional::FormatPercent(target)))
-              .arg(Text(regional::FormatCurrency(result->safeWithdrawal))));
+    Print(Text(fields::PathsSentence(result->paths)) + QLatin1Char('\n') +
+          Text(fields::SuccessSentence(N, result->success)) + QLatin1Char('\n') +
+          Text(fields::YearsSentence(N, result->yearsP10, result->yearsP50, result->yearsP90)) +
+          QLatin1Char('\n') +
+          Text(fields::SafeWithdrawalSentence(N, target, result->safeWithdrawal)) +
+          QLatin1Char('\n'));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/InputU.h"
 
-#include "input/InputFields.h"
+#include "fields/QuantityFields.h"
 #include "input/ReportFilePlace.h"
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"

@@ -95,20 +95,20 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
     const Outcome o = Quimbly(Plan);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, QString());
+    // The window's sentences, one a line.
     const QStringList lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[0], "Paths: 10000");
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "10,000 paths");
     EXPECT_EQ(lines[1], QStringLiteral("Chance the money lasts 40 years: %1%")
                             .arg(expected.success * 100, 0, 'f', 2));
-    EXPECT_EQ(lines[2],
-              QStringLiteral("Years it lasts, 10th percentile: %1").arg(expected.yearsP10));
-    EXPECT_EQ(lines[3],
-              QStringLiteral("Years it lasts, 50th percentile: %1").arg(expected.yearsP50));
-    EXPECT_EQ(lines[4],
-              QStringLiteral("Years it lasts, 90th percentile: %1").arg(expected.yearsP90));
+    EXPECT_EQ(lines[2], QStringLiteral("Years it lasts (at most 40): %1 at the 10th, %2 at the "
+                                       "50th, %3 at the 90th percentile")
+                            .arg(expected.yearsP10)
+                            .arg(expected.yearsP50)
+                            .arg(expected.yearsP90));
     // The safe withdrawal in dollars and cents, grouped.
     const QString cents = QString::number(expected.safeWithdrawal, 'f', 2);
-    EXPECT_EQ(lines[5],
+    EXPECT_EQ(lines[3],
               QStringLiteral("Safe withdrawal (lasts 40 years in 90.00% of paths): $%1,%2")
                   .arg(cents.left(cents.size() - 6), cents.right(6)));
 }
@@ -145,6 +145,8 @@ TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) 
         {{"stress", "-A", "-5", "-W", "100", "-R", "5", "-I", "3", "-N", "3"},
          "-A -5 is out of range; give a number from 0.00 to 9999999999.99 with at most 2 "
          "decimals"},
+        {{"stress", "-A", "5", "-W", "100", "-R", "-10", "-I", "3", "-N", "3"},
+         "-R -10 is out of range; give a number from -9.99 to 99.99 with at most 2 decimals"},
         {{"stress", "-A", "5", "-W", "100", "-R", "5", "-I", "3", "-N", "0"},
          "-N 0 is out of range; give a whole number from 1 to 1000"},
         {Plan + QStringList{"--sigma", "-1"}, "--sigma -1 is out of range; give " + sigma},
