@@ -6,8 +6,8 @@
 // A command is one row of CommandTable(): its name, its synopsis and summary for --help, and
 // the function that runs it on the arguments after its name. The function reports success by
 // returning; a usage error, a failed calculation or an output file that cannot be written is
-// thrown (UsageError, CalculationError or an arithmetic error, OutputError) and turned into
-// its message on standard error and its exit status in one place (Run).
+// thrown (UsageProblem, CalculationError or an arithmetic error, OutputError) and turned into
+// "quimbly: " and its message on standard error and its exit status in one place (Run).
 
 #include "calc/DrawdownCase.h"
 
