@@ -95,9 +95,11 @@ std::string Quoted(std::string_view field) {
 }
 
 // The rows of a returns file's text.
-ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
+ReturnsTable ParseText(std::string_view text, int yearsNeeded) {
     ReturnsTable table;
     int lineNumber = 0;
+    std::size_t columns = 0; // of the first line of figures
+    bool headerSeen = false;
     for (std::size_t start = 0; start < text.size();) {
         ++lineNumber;
         std::size_t end = text.find('\n', start);
@@ -113,36 +115,52 @@ ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
             line.remove_prefix(3);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (Trimmed(line).empty())
+        const std::string_view trimmed = Trimmed(line);
+        if (trimmed.empty() || trimmed.front() == '#')
             continue;
         const LineFields fields = Fields(line);
-        ReturnsYear row;
-        const bool yearRead = fields.count == 3 && ParseYear(fields.field[0], row.year);
-        if (lineNumber == 1 && !yearRead && fields.count == 3) {
+        const bool first = columns == 0;
+        if (first && !headerSeen && (fields.count == 3 || fields.count == 4)) {
+            // A header before the first line of figures: its first field is not a number.
             double ignored;
+            headerSeen = true;
             if (!ParseNumber(fields.field[0], ignored))
-                continue; // the header
+                continue;
         }
-        if (fields.count != 3)
-            throw ReturnsFileError(lineNumber, "expected year,return,inflation");
-        if (!yearRead)
+        if (first) {
+            if (fields.count != 3 && fields.count != 4)
+                throw ReturnsFileError(lineNumber, "expected year,return,inflation or "
+                                                   "year,stocks,bonds,inflation");
+            columns = fields.count;
+            table.stocksAndBonds = columns == 4;
+        }
+        if (fields.count != columns)
+            throw ReturnsFileError(lineNumber, columns == 3
+                                                   ? "expected year,return,inflation"
+                                                   : "expected year,stocks,bonds,inflation");
+        ReturnsYear row;
+        if (!ParseYear(fields.field[0], row.year))
             throw ReturnsFileError(lineNumber, Quoted(fields.field[0]) + " is not a year");
-        if (!ParseNumber(fields.field[1], row.returnPercent))
-            throw ReturnsFileError(lineNumber, Quoted(fields.field[1]) + " is not a number");
-        if (!ParseNumber(fields.field[2], row.inflationPercent))
-            throw ReturnsFileError(lineNumber, Quoted(fields.field[2]) + " is not a number");
+        double* const figures[] = {&row.returnPercent, &row.bondsPercent, &row.inflationPercent};
+        const std::size_t rate = 1, bonds = columns == 4 ? 2 : 0, inflation = columns - 1;
+        for (const auto& [column, target] :
+             {std::pair{rate, figures[0]}, std::pair{bonds, figures[1]},
+              std::pair{inflation, figures[2]}})
+            if (column != 0 && !ParseNumber(fields.field[column], *target))
+                throw ReturnsFileError(lineNumber,
+                                       Quoted(fields.field[column]) + " is not a number");
         // In 64 bits: the year after the largest int is not the smallest.
         if (!table.years.empty() &&
             std::int64_t{row.year} != std::int64_t{table.years.back().year} + 1)
             throw ReturnsFileError(lineNumber, "year " + std::to_string(row.year) +
                                                    " does not follow " +
                                                    std::to_string(table.years.back().year));
-        if (row.returnPercent <= -100)
+        if (row.returnPercent <= -100 || (columns == 4 && row.bondsPercent <= -100))
             throw ReturnsFileError(lineNumber, "a return of -100 % or less leaves nothing");
         if (row.inflationPercent <= -100)
             throw ReturnsFileError(lineNumber, "an inflation of -100 % or less is not possible");
         // Beyond these, thirty years of growth or prices leave the range of the amounts.
-        if (row.returnPercent > MaxReturnsPercent)
+        if (row.returnPercent > MaxReturnsPercent || row.bondsPercent > MaxReturnsPercent)
             throw ReturnsFileError(lineNumber, "a return above " +
                                                    std::to_string(int(MaxReturnsPercent)) +
                                                    " % a year is not taken");
@@ -180,7 +198,11 @@ ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
     }
     if (in.bad())
         throw ReturnsFileError(0, "the file could not be read to its end");
-    return ParseReturns(text, yearsNeeded);
+    return ParseText(text, yearsNeeded);
+}
+
+ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
+    return ParseText(text, yearsNeeded);
 }
 
 ReturnsMeans Means(const ReturnsTable& table) {
@@ -232,7 +254,7 @@ ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
             FileTooLarge();
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ReturnsTable table = ParseReturns(bytes, yearsNeeded);
+    ReturnsTable table = ParseText(bytes, yearsNeeded);
     table.name = fileName;
     return table;
 }

@@ -1,28 +1,33 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Historical returns: a text file of "year,return,inflation" lines, rates in percent written
-// in the C locale's notation, years consecutive and rising. The first line may be a header;
-// blank lines are skipped.
+// Historical returns: a text file of "year,return,inflation" lines (one asset), or of
+// "year,stocks,bonds,inflation" lines (the built-in history's form, a stock/bond mix), rates in
+// percent written in the C locale's notation, years consecutive and rising. Every line has the
+// columns of the first line of figures. A header may come before the first line of figures;
+// blank lines and lines starting with "#" are skipped.
 
 #include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stress {
 
 struct ReturnsYear {
     int year = 0;
-    double returnPercent = 0;
+    double returnPercent = 0; // the one asset's return, or the stocks' of a stock/bond table
     double inflationPercent = 0;
+    double bondsPercent = 0; // a stock/bond table's bonds
     bool operator==(const ReturnsYear&) const = default;
 };
 
 struct ReturnsTable {
     std::vector<ReturnsYear> years;
-    std::string name; // the file's name, for captions
+    std::string name;            // the file's name, for captions
+    bool stocksAndBonds = false; // four columns: year,stocks,bonds,inflation
     bool operator==(const ReturnsTable&) const = default;
 };
 
@@ -51,6 +56,9 @@ struct ReturnsMeans {
     double inflationPercent = 0;
 };
 ReturnsMeans Means(const ReturnsTable& table);
+
+// Reads the text of a returns file; `yearsNeeded` as for ReadReturns.
+ReturnsTable ParseReturns(std::string_view text, int yearsNeeded);
 
 // Reads the lines of `in`. `yearsNeeded` is N: a file with fewer complete years is refused.
 ReturnsTable ReadReturns(std::istream& in, int yearsNeeded);

@@ -126,3 +126,43 @@ TEST(ReturnsFileLimits, MeansSayWhatWasRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReturnsFileColumns, FourColumnsAreStocksBondsAndInflation) {
+    std::istringstream in("# a comment\n\n# another\nyear,stocks,bonds,inflation\n"
+                          "2001,25,5,0\n# inside\n2002,-50,10,100\n");
+    const stress::ReturnsTable table = ReadReturns(in, 2);
+    EXPECT_TRUE(table.stocksAndBonds);
+    EXPECT_EQ(table.years,
+              (std::vector<stress::ReturnsYear>{{2001, 25, 0, 5}, {2002, -50, 100, 10}}));
+
+    std::istringstream three("# comment before the header\nyear,return,inflation\n2001,25,0\n");
+    EXPECT_FALSE(ReadReturns(three, 1).stocksAndBonds);
+}
+
+TEST(ReturnsFileColumns, BadFourColumnFilesNameTheLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"2001,25,5,0\n2002,25,0\n", "Line 2: expected year,stocks,bonds,inflation"},
+        {"2001,25,0\n2002,25,5,0\n", "Line 2: expected year,return,inflation"},
+        {"2001,25\n", "Line 1: expected year,return,inflation or year,stocks,bonds,inflation"},
+        {"2001,25,5,0,1\n",
+         "Line 1: expected year,return,inflation or year,stocks,bonds,inflation"},
+        {"2001,25,bonds,0\n", "Line 1: \"bonds\" is not a number"},
+        {"2001,25,-100,0\n", "Line 1: a return of -100 % or less leaves nothing"},
+        {"2001,25,1000.5,0\n", "Line 1: a return above 1000 % a year is not taken"},
+        {"2001,25,5,-100\n", "Line 1: an inflation of -100 % or less is not possible"},
+        {"2001,25,5,0\n2003,25,5,0\n", "Line 2: year 2003 does not follow 2001"},
+        {"year,stocks,bonds,inflation\n",
+         "Line 1: the file ends with 0 years of returns; 1 are needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadError(c.text), c.message);
+    }
+}
+
+} // namespace
