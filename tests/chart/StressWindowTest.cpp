@@ -182,9 +182,9 @@ TEST_F(StressWindowTest, SavesTheChartAsPngOrPdfAndNamesTheFileThatFails) {
     const auto box = CaptureMessageBox([&] { saved = window->SaveChart(bad); });
     ASSERT_TRUE(box.has_value());
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(
-        box->text.startsWith(QStringLiteral("The chart could not be saved to \"%1\": ").arg(bad)))
+    EXPECT_TRUE(box->text.startsWith(QStringLiteral("The chart could not be saved: ")))
         << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(bad)) << box->text.toStdString();
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_FALSE(QFile::exists(bad));
 }
@@ -230,7 +230,7 @@ TEST_F(StressWindowTest, PrintWithoutPrinterSaysSoAndEscapeCloses) {
     const auto box = CaptureMessageBox([&] { window->mmPrint->trigger(); });
     reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);
     ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->text, QStringLiteral("No printer is installed."));
+    EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
