@@ -5,6 +5,7 @@
 #include "chart/StressU.h"
 
 #include "app/MainU.h"
+#include "app/StressTestOpener.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -40,6 +41,8 @@ protected:
     // Opens the window with Ctrl+T on the main window after a calculation of the worked
     // example, and waits for its first figures.
     void Open() {
+        // The window is linked in here; the program loads it as a module (tests/e2e).
+        app::SetStressTestEntry(&quimbly_show_stress_test);
         frmInput->DrawdownCase = samples::WorkedExample();
         QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);
         window = frmMain->findChild<TfrmStress*>(QStringLiteral("frmStress"));

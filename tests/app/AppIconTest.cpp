@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppIcon.h"
+
+#include <QImage>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window icon is the drawing at whatever size a window asks for, and offers the window
+// manager the small sizes of the icon's set.
+TEST(AppIconTest, TheWindowIconIsTheDrawingAtTheSizeAskedFor) {
+    const QIcon icon = QuimblyIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 20, 32, 64, 256}) {
+        SCOPED_TRACE(size);
+        const QImage drawn = icon.pixmap(size, size).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(drawn, QuimblyIconImage(size));
+    }
+    QList<QSize> small;
+    for (int size : QuimblyIconSizes)
+        if (size <= 64)
+            small << QSize(size, size);
+    EXPECT_EQ(icon.availableSizes(), small);
+}
+
+} // namespace
