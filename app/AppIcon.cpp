@@ -67,14 +67,10 @@ public:
             QuimblyIconImage(std::max(1, std::min(size.width(), size.height()))));
     }
 
-    // The sizes a window manager takes for title bars and window lists; the desktop's larger
-    // icons come from the installed icon theme.
+    // The sizes a window manager shows in title bars and window lists, and the only ones X
+    // is sent with every window; the desktop's larger icons come from the installed theme.
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        QList<QSize> sizes;
-        for (int size : QuimblyIconSizes)
-            if (size <= 64)
-                sizes << QSize(size, size);
-        return sizes;
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48)};
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {

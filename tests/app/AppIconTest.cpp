@@ -9,21 +9,17 @@
 namespace {
 
 // The window icon is the drawing at whatever size a window asks for, and offers the window
-// manager the small sizes of the icon's set.
+// manager the sizes of its title bars and window lists.
 TEST(AppIconTest, TheWindowIconIsTheDrawingAtTheSizeAskedFor) {
     const QIcon icon = QuimblyIcon();
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 20, 32, 64, 256}) {
         SCOPED_TRACE(size);
-        const QImage drawn = icon.pixmap(size, size).toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn =
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(drawn, QuimblyIconImage(size));
     }
-    QList<QSize> small;
-    for (int size : QuimblyIconSizes)
-        if (size <= 64)
-            small << QSize(size, size);
-    EXPECT_EQ(icon.availableSizes(), small);
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
 }
 
 } // namespace
