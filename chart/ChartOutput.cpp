@@ -8,11 +8,11 @@
 #include "platform/reporting/SaveFile.h"
 
 #include <QBuffer>
+#include <QGraphicsView>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QGraphicsView>
 
 namespace chart {
 

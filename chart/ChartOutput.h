@@ -17,8 +17,8 @@ class QGraphicsView;
 namespace chart {
 
 struct ChartPage {
-    QString Title;     // the document's and the print job's name
-    QStringList Lines; // the figures, a line each, above the chart
+    QString Title;                  // the document's and the print job's name
+    QStringList Lines;              // the figures, a line each, above the chart
     QGraphicsView* Chart = nullptr; // the chart, drawn below them
 };
 

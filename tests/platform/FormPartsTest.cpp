@@ -11,8 +11,8 @@ namespace {
 
 // A stock icon looked up late is the style's own icon, at every size it is drawn.
 TEST(FormPartsTest, AStockIconIsTheStylesIcon) {
-    for (QStyle::StandardPixmap which : {QStyle::SP_DialogCancelButton,
-                                         QStyle::SP_DialogApplyButton}) {
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_DialogCancelButton, QStyle::SP_DialogApplyButton}) {
         const QIcon late = forms::StockIcon(which);
         const QIcon now = QApplication::style()->standardIcon(which);
         EXPECT_FALSE(late.isNull());
