@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppIcon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 void PaintQuimblyIcon(QPainter& p, qreal size) {
     p.save();
@@ -44,10 +47,43 @@ QImage QuimblyIconImage(int size) {
     return image;
 }
 
+namespace {
+
+// The icon drawn when it is asked for, at the size asked for: nothing is drawn before a window
+// shows it, and a size no one asks for is never drawn.
+class CoinIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->translate(rect.x() + (rect.width() - side) / 2.0,
+                           rect.y() + (rect.height() - side) / 2.0);
+        PaintQuimblyIcon(*painter, side);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(
+            QuimblyIconImage(std::max(1, std::min(size.width(), size.height()))));
+    }
+
+    // The sizes a window manager shows in title bars and window lists, and the only ones X
+    // is sent with every window; the desktop's larger icons come from the installed theme.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48)};
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QString key() const override { return QStringLiteral("QuimblyCoins"); }
+    QIconEngine* clone() const override { return new CoinIconEngine; }
+};
+
+} // namespace
+
 QIcon QuimblyIcon() {
-    // Every size drawn for itself, so that the icon stays sharp at any screen scale.
-    QIcon icon;
-    for (int size : QuimblyIconSizes)
-        icon.addPixmap(QPixmap::fromImage(QuimblyIconImage(size)));
-    return icon;
+    return QIcon(new CoinIconEngine);
 }

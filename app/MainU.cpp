@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainU.h"
 
-#include "chart/StressU.h"
+#include "app/StressTestOpener.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "fields/QuantityFields.h"
@@ -209,7 +209,7 @@ void TfrmMain::mmStressTestClick() {
     const TDrawdownCase& c = frmInput->DrawdownCase;
     const int years =
         std::isfinite(c.N) ? static_cast<int>(std::clamp(std::llround(c.N), 1ll, 1000ll)) : 1;
-    ShowStressTest(this, {c.A, c.W, c.R, c.I, years});
+    app::OpenStressTest(this, {c.A, c.W, c.R, c.I, years});
 }
 
 void TfrmMain::mmFormulasClick() {

@@ -9,9 +9,44 @@
 #include "platform/forms/Application.h"
 #include "preview/PrintPreviewU.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QStyle>
+#include <QWindow>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "quimbly.startup", QtWarningMsg)
+
+// Watches the main window until its native window is first exposed, then says so and goes.
+class ShownNote : public QObject {
+public:
+    explicit ShownNote(QWidget* main) : QObject(main), main_(main) {
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == main_ && event->type() == QEvent::Show && main_->windowHandle())
+            main_->windowHandle()->installEventFilter(this);
+        else if (event->type() == QEvent::Expose && main_->windowHandle() == watched &&
+                 main_->windowHandle()->isExposed()) {
+            qCInfo(lcStartup, "main window shown, style %s",
+                   qPrintable(QApplication::style()->name()));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* main_;
+};
+
+} // namespace
 
 void InitializeApplication() {
     forms::Application::Initialize();
@@ -33,4 +68,9 @@ void CreateForms() {
     frmInput->LegendCaption = [](TQuantity quantity) {
         return frmMain->LegendLabel(quantity)->text();
     };
+}
+
+void NoteWhenShown(QWidget* main) {
+    if (main && lcStartup().isInfoEnabled())
+        new ShownNote(main);
 }

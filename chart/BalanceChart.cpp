@@ -93,11 +93,6 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     setMinimumSize(480, 320);
 }
 
-void BalanceChart::Clear() {
-    for (QLineSeries* s : {schedule_, median_, outerLow_, outerHigh_, innerLow_, innerHigh_, zero_})
-        s->clear();
-}
-
 void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stress::Result& result) {
     const int N = static_cast<int>(result.balances.size()) - 1;
     QList<QPointF> points[6];

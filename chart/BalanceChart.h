@@ -22,7 +22,6 @@ public:
 
     // `schedule` holds the balances at the end of years 0 to N.
     void ShowBalances(const std::vector<double>& schedule, const stress::Result& result);
-    void Clear();
 
     QLineSeries* scheduleLine() const { return schedule_; }
     QLineSeries* medianLine() const { return median_; }

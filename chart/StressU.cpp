@@ -3,19 +3,17 @@
 
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
+#include "chart/ChartOutput.h"
 #include "fields/FieldRange.h"
 #include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/NumberFormats.h"
-#include "platform/reporting/CupsJob.h"
-#include "platform/reporting/PrinterDevice.h"
 #include "platform/reporting/ReportFile.h"
 #include "report/ScheduleRows.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -26,12 +24,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
@@ -455,104 +450,25 @@ void TfrmStress::UseLognormal() {
     ScheduleRun();
 }
 
-void TfrmStress::RenderPage(QPainter& painter, const QRectF& page) {
-    painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(11);
-    painter.setFont(font);
-    const qreal line = painter.fontMetrics().lineSpacing();
-    qreal y = page.top();
-    for (const QLabel* label : {lblSource, lblSuccess, lblYears, lblSafe}) {
-        painter.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft, label->text());
-        y += line;
-    }
-    painter.restore();
-    const QRectF target(page.left(), y + line, page.width(), page.bottom() - y - line);
-    chtBalance->render(&painter, target);
+chart::ChartPage TfrmStress::Page() const {
+    return {windowTitle(),
+            {lblSource->text(), lblSuccess->text(), lblYears->text(), lblSafe->text()},
+            chtBalance};
 }
 
 bool TfrmStress::SaveChart(const QString& fileName) {
-    QSaveFile file(fileName);
-    auto fail = [&](const QString& reason) {
-        file.cancelWriting();
-        forms::Application::ShowErrorMessage(tr("The chart could not be saved to \"%1\": %2")
-                                                 .arg(QDir::toNativeSeparators(fileName), reason));
+    try {
+        chart::SaveChartFile(Page(), fileName);
+        return true;
+    } catch (const reporting::ReportError& error) {
+        forms::Application::ShowErrorMessage(
+            tr("The chart could not be saved: %1").arg(QString::fromUtf8(error.what())));
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        const QByteArray pdf = ChartPdf(QPageSize(QPageSize::Letter).size(QPageSize::Inch), false);
-        if (pdf.isEmpty())
-            return fail(tr("the PDF document could not be started"));
-        if (file.write(pdf) != pdf.size())
-            return fail(file.errorString());
-    } else {
-        const QImage image = chtBalance->grab().toImage();
-        if (!image.save(&file, "PNG"))
-            return fail(file.error() != QFileDevice::NoError
-                            ? file.errorString()
-                            : tr("the image could not be written"));
     }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
-}
-
-QByteArray TfrmStress::ChartPdf(const QSizeF& paperInches, bool turned) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        constexpr int Resolution = 144;
-        QPdfWriter pdf(&buffer);
-        pdf.setTitle(windowTitle());
-        pdf.setCreator(QStringLiteral("Quimbly"));
-        pdf.setResolution(Resolution);
-        pdf.setPageSize(QPageSize(paperInches, QPageSize::Inch));
-        pdf.setPageOrientation(turned ? QPageLayout::Portrait : QPageLayout::Landscape);
-        const QSizeF paint = pdf.pageLayout().paintRectPixels(Resolution).size();
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            return {};
-        if (turned) {
-            // The landscape page drawn a quarter turn round on the portrait sheet.
-            painter.translate(paint.width(), 0);
-            painter.rotate(90);
-            RenderPage(painter, QRectF(0, 0, paint.height(), paint.width()));
-        } else {
-            RenderPage(painter, QRectF(QPointF(0, 0), paint));
-        }
-        painter.end();
-    }
-    return bytes;
 }
 
 void TfrmStress::PrintChart() {
-    auto& device = reporting::PrinterDevice::Global();
-    if (!device.HasPrinters()) {
-        forms::Application::ShowErrorMessage(tr("No printer is installed"));
-        return;
-    }
-    // The spooler gets a PDF document, as it does for the report, so that a queue that refuses
-    // the job or is stopped is heard.
-    reporting::CupsJob job;
-    job.Printer = device.PrinterName();
-    job.Title = windowTitle();
-    job.Copies = device.Copies();
-    job.Media = reporting::CupsMediaName(device.PaperSizeInches());
-    job.Options = device.JobOptions();
-    const QByteArray pdf = ChartPdf(device.PaperSizeInches(), true);
-    if (pdf.isEmpty()) {
-        forms::Application::ShowErrorMessage(
-            tr("The chart could not be printed on %1").arg(job.Printer));
-        return;
-    }
-    try {
-        reporting::SubmitCupsJob(job, pdf);
-    } catch (const reporting::ReportError& error) {
-        forms::Application::ShowErrorMessage(QString::fromUtf8(error.what()));
-    }
+    chart::PrintChartPage(Page());
 }
 
 TfrmStress* ShowStressTest(QWidget* owner, const stress::Plan& plan) {

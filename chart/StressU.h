@@ -4,6 +4,7 @@
 // success, the balance chart and the figures beside it. It recomputes on a worker thread a
 // moment after the fields stop changing; a newer run always wins over an older one.
 
+#include "chart/ChartOutput.h"
 #include "fields/StressFields.h"
 #include "stress/StressModel.h"
 
@@ -74,6 +75,8 @@ public:
     // Writes the chart as a PNG image, or as a PDF document when the name ends in ".pdf".
     // Returns whether it was written; a failure is told in a message box naming the file.
     bool SaveChart(const QString& fileName);
+    // Prints the figures and the chart on the current printer; throws ReportError when there
+    // is no printer or the spooler refuses (the menu's handler shows it).
     void PrintChart();
     void CancelRun();
 
@@ -92,11 +95,8 @@ private:
     void OnProgress(quint64 generation, int done, int total);
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
     void ShowFigures(const Inputs& inputs, const stress::Result& result);
-    void RenderPage(QPainter& painter, const QRectF& page);
-    // The figures and the chart as a one-page PDF document on paper of `paperInches`
-    // (portrait measures): landscape, or `turned` onto a portrait page for the spooler, which
-    // prints portrait. Empty when the document could not be made.
-    QByteArray ChartPdf(const QSizeF& paperInches, bool turned);
+    // The figures shown and the chart, as saving and printing put them on a page.
+    chart::ChartPage Page() const;
     void EndJobs(bool wait);
 
     QTimer* debounce_;

@@ -60,10 +60,10 @@ TfrmInput::TfrmInput() : report::DrawdownReportEvents(ReportShell, DrawdownCase,
 
     // Created in the order of the tab chain: fields, Calculate, Cancel, Printer Setup.
     bbtnCancel = makeButton(this, "bbtnCancel", QStringLiteral("Cancel"), 408, 248);
-    bbtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    bbtnCancel->setIcon(forms::StockIcon(QStyle::SP_DialogCancelButton));
 
     bbtnCalculate = makeButton(this, "bbtnCalculate", QStringLiteral("&Calculate"), 408, 216);
-    bbtnCalculate->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    bbtnCalculate->setIcon(forms::StockIcon(QStyle::SP_DialogApplyButton));
 
     // The captions stored with the dialog are those of the first question.
     const TQuestionInfo& first = QuestionInfo(qAWRI);

@@ -1,12 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/FormParts.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 
 namespace forms {
+
+namespace {
+
+// Stands for the style's icon until the icon is first wanted, then hands everything to it.
+class StockIconEngine : public QIconEngine {
+public:
+    explicit StockIconEngine(QStyle::StandardPixmap which) : which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    QString key() const override { return QStringLiteral("QuimblyStockIcon"); }
+    QIconEngine* clone() const override { return new StockIconEngine(*this); }
+
+private:
+    const QIcon& icon() {
+        if (icon_.isNull())
+            icon_ = QApplication::style()->standardIcon(which_);
+        return icon_;
+    }
+
+    QStyle::StandardPixmap which_;
+    QIcon icon_;
+};
+
+} // namespace
+
+QIcon StockIcon(QStyle::StandardPixmap which) {
+    return QIcon(new StockIconEngine(which));
+}
 
 QFont SizedFont(const QWidget* widget, int pointSize, bool bold) {
     QFont font = widget->font();

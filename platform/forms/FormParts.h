@@ -4,8 +4,10 @@
 // size, white sunken panels, plain-text labels and push buttons placed at pixel positions.
 
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 
 class QFrame;
 class QLabel;
@@ -31,5 +33,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
 // A push button at `geometry`.
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QRect& geometry);
+
+// The style's stock icon (the Cancel cross, the check mark), looked up in the desktop's icon
+// theme when it is first drawn rather than when the window is made: reading the theme is a
+// good part of a window's making, and most windows are made at start-up.
+QIcon StockIcon(QStyle::StandardPixmap which);
 
 } // namespace forms

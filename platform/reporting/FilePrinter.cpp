@@ -3,19 +3,10 @@
 
 #include "platform/reporting/CupsJob.h"
 #include "platform/reporting/PdfWriter.h"
-#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/PrintJob.h"
 #include "platform/reporting/ReportFile.h"
 
 namespace reporting {
-
-namespace {
-
-void NeedPrinter() {
-    if (!PrinterDevice::Global().HasPrinters())
-        throw ReportError("No printers are defined, aborting print job.");
-}
-
-} // namespace
 
 void FilePrinter::Print() {
     NeedPrinter();
@@ -26,15 +17,10 @@ void FilePrinter::Print(const ReportDocument& document) {
     NeedPrinter();
     if (document.Pages.empty())
         return;
-    PrinterDevice& device = PrinterDevice::Global();
     // The pages go to the spooler as the PDF document that Save as PDF writes, drawn by the
     // same page renderer, each at the report's own paper size.
-    CupsJob job;
-    job.Printer = device.PrinterName();
-    job.Title = document.Title;
-    job.Copies = document.Copies;
-    job.Media = CupsMediaName(QSizeF(document.PaperWidth, document.PaperHeight));
-    job.Options = device.JobOptions();
+    const CupsJob job = PrinterJob(document.Title, document.Copies,
+                                   QSizeF(document.PaperWidth, document.PaperHeight));
     SubmitCupsJob(job, PdfBytes(document, document.Title));
 }
 

@@ -5,6 +5,7 @@
 #include "chart/StressU.h"
 
 #include "app/MainU.h"
+#include "app/StressTestOpener.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -40,6 +41,8 @@ protected:
     // Opens the window with Ctrl+T on the main window after a calculation of the worked
     // example, and waits for its first figures.
     void Open() {
+        // The window is linked in here; the program loads it as a module (tests/e2e).
+        app::SetStressTestEntry(&quimbly_show_stress_test);
         frmInput->DrawdownCase = samples::WorkedExample();
         QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);
         window = frmMain->findChild<TfrmStress*>(QStringLiteral("frmStress"));
@@ -182,9 +185,9 @@ TEST_F(StressWindowTest, SavesTheChartAsPngOrPdfAndNamesTheFileThatFails) {
     const auto box = CaptureMessageBox([&] { saved = window->SaveChart(bad); });
     ASSERT_TRUE(box.has_value());
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(
-        box->text.startsWith(QStringLiteral("The chart could not be saved to \"%1\": ").arg(bad)))
+    EXPECT_TRUE(box->text.startsWith(QStringLiteral("The chart could not be saved: ")))
         << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(bad)) << box->text.toStdString();
     EXPECT_EQ(box->icon, QMessageBox::Critical);
     EXPECT_FALSE(QFile::exists(bad));
 }
@@ -260,7 +263,7 @@ TEST_F(StressWindowTest, PrintWithoutPrinterSaysSoAndEscapeCloses) {
     const auto box = CaptureMessageBox([&] { window->mmPrint->trigger(); });
     reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);
     ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(box->text, QStringLiteral("No printer is installed."));
+    EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));

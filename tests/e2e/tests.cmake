@@ -25,3 +25,12 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
     set_tests_properties(e2e.SaveAndExportFromTheReportWindowUnderX PROPERTIES
                          TIMEOUT 120 LABELS e2e RESOURCE_LOCK x_display)
 endif()
+
+# The Stress Test window, which the program loads as a module when it is first opened.
+if(XVFB_RUN AND XDOTOOL AND OPENBOX)
+    add_test(NAME e2e.StressTestWindowLoadsUnderX
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     bash ${CMAKE_CURRENT_LIST_DIR}/stress_under_x.sh $<TARGET_FILE:quimbly>)
+    set_tests_properties(e2e.StressTestWindowLoadsUnderX PROPERTIES
+                         TIMEOUT 120 LABELS e2e RESOURCE_LOCK x_display)
+endif()

@@ -91,8 +91,8 @@ rm -f "$socket"
 ln -s "$execdir/cups-exec" "$root/bin/daemon/cups-exec"
 
 # The backend: "quimblysave:FOLDER" saves each job's document as FOLDER/job-N.pdf, with its
-# title and copies beside it. The document is renamed into place last, so a reader that sees
-# it sees it whole.
+# title, copies and options (the spooler's "name=value ..." line) beside it. The document is
+# renamed into place last, so a reader that sees it sees it whole.
 cat >"$root/bin/backend/quimblysave" <<'BACKEND'
 #!/bin/sh
 if [ $# -eq 0 ]; then
@@ -108,7 +108,8 @@ else
 fi
 printf '%s\n' "$3" >"$out.title"
 printf '%s\n' "$4" >"$out.copies"
-chmod 644 "$out.part" "$out.title" "$out.copies"
+printf '%s\n' "$5" >"$out.options"
+chmod 644 "$out.part" "$out.title" "$out.copies" "$out.options"
 mv "$out.part" "$out.pdf"
 exit 0
 BACKEND
@@ -186,8 +187,67 @@ retry() {
 }
 
 if [ -n "$queue" ]; then
-    # A raw queue: the document goes to the backend as the client sent it (Qt sends PDF).
-    retry lpadmin -p "$queue" -E -v "quimblysave:$root/jobs" -m raw ||
+    # The queue's description: the papers the tests print on and two-sided printing, as a
+    # printer offers them, so that the printer set-up can choose them; a PDF document goes to
+    # the backend as the client sent it (no filter).
+    cat >"$root/conf/quimbly-test.ppd" <<'PPD'
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "QUIMBLY.PPD"
+*Manufacturer: "Quimbly"
+*Product: "(Quimbly test queue)"
+*ModelName: "Quimbly test queue"
+*ShortNickName: "Quimbly test queue"
+*NickName: "Quimbly test queue"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Paper Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize Legal/US Legal: "<</PageSize[612 1008]>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageRegion Legal/US Legal: "<</PageSize[612 1008]>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion A5/A5: "<</PageSize[420 595]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*ImageableArea Legal: "0 0 612 1008"
+*ImageableArea A4: "0 0 595 842"
+*ImageableArea A5: "0 0 420 595"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+*PaperDimension Legal: "612 1008"
+*PaperDimension A4: "595 842"
+*PaperDimension A5: "420 595"
+*OpenUI *Duplex/Two-Sided: PickOne
+*OrderDependency: 20 AnySetup *Duplex
+*DefaultDuplex: None
+*Duplex None/Off: "<</Duplex false>>setpagedevice"
+*Duplex DuplexNoTumble/Long Edge: "<</Duplex true/Tumble false>>setpagedevice"
+*Duplex DuplexTumble/Short Edge: "<</Duplex true/Tumble true>>setpagedevice"
+*CloseUI: *Duplex
+*DefaultFont: Courier
+*Font Courier: Standard "(002.004S)" Standard ROM
+PPD
+    retry lpadmin -p "$queue" -E -v "quimblysave:$root/jobs" -P "$root/conf/quimbly-test.ppd" ||
         fail "lpadmin could not create queue $queue: $(cat "$root/log/client.out")"
     retry lpadmin -d "$queue" ||
         fail "lpadmin could not make $queue the default: $(cat "$root/log/client.out")"

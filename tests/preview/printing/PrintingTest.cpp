@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPageSize>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -238,6 +239,57 @@ QString SavedField(const QString& job, const char* suffix) {
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+// The options the spooler handed the queue's backend with the job, by name.
+QMap<QString, QString> SavedOptions(const QString& job) {
+    QMap<QString, QString> options;
+    for (const QString& word :
+         SavedField(job, ".options").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            options.insert(word.left(equals), word.mid(equals + 1));
+    }
+    return options;
+}
+
+// What every printed job must be: portrait, on `media`, `sides`, in `copies` copies, and a PDF
+// document whose pages are portrait sheets of that paper.
+void ExpectPortraitJob(const QString& job, const QString& media, const QString& sides, int copies,
+                       QPageSize::PageSizeId paper) {
+    const QMap<QString, QString> options = SavedOptions(job);
+    // 3 is portrait; 4 would be landscape.
+    EXPECT_EQ(options.value(QStringLiteral("orientation-requested")), QStringLiteral("3"));
+    EXPECT_FALSE(options.contains(QStringLiteral("landscape")));
+    EXPECT_EQ(options.value(QStringLiteral("media")), media);
+    EXPECT_EQ(options.value(QStringLiteral("sides")), sides);
+    EXPECT_EQ(SavedField(job, ".copies"), QString::number(copies));
+    const QSizeF points = QPageSize(paper).size(QPageSize::Point);
+    const QString size = pdf_tools::Info(job).value(QStringLiteral("Page size"));
+    EXPECT_TRUE(size.startsWith(QStringLiteral("%1 x %2")
+                                    .arg(std::round(points.width()))
+                                    .arg(std::round(points.height()))) ||
+                size.contains(QStringLiteral("(%1)").arg(QPageSize(paper).key())))
+        << size.toStdString();
+}
+
+// The set-up's paper, orientation, copies and sides, put back as they were at the end.
+struct PrinterSetUp {
+    QPrinter& printer = reporting::PrinterDevice::Global().Printer();
+    PrinterSetUp(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation, int copies,
+                 QPrinter::DuplexMode duplex) {
+        EXPECT_TRUE(printer.setPageSize(QPageSize(paper)));
+        EXPECT_TRUE(printer.setPageOrientation(orientation));
+        printer.setCopyCount(copies);
+        printer.setDuplex(duplex);
+        EXPECT_EQ(printer.duplex(), duplex);
+    }
+    ~PrinterSetUp() {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setCopyCount(1);
+        printer.setDuplex(QPrinter::DuplexNone);
+    }
+};
+
 TEST_F(CupsPrinting, PrintsTheReportShownEvenWhenTheFileIsReplacedUnderThePreview) {
     const QString jobs = Env("QUIMBLY_CUPS_JOBS");
     ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
@@ -301,15 +353,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
         });
         const QString job = NewJob(jobs, before);
         ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
-        EXPECT_EQ(SavedField(job, ".copies"), QStringLiteral("2"));
         EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("ReportPrinter Report"));
-        const QString size = pdf_tools::Info(job).value(QStringLiteral("Page size"));
-        const QSizeF points = QPageSize(paper.id).size(QPageSize::Point);
-        EXPECT_TRUE(size.startsWith(QStringLiteral("%1 x %2")
-                                        .arg(std::round(points.width()))
-                                        .arg(std::round(points.height()))) ||
-                    size.contains(QStringLiteral("(%1)").arg(QLatin1String(paper.name))))
-            << size.toStdString();
+        ExpectPortraitJob(job, QLatin1String(paper.name), QStringLiteral("one-sided"), 2, paper.id);
         // On A5 the 7-inch table is wider than the paper and its edges are cut, on screen as
         // on paper; on A4 every text of the report is on the printed page.
         if (paper.id == QPageSize::A4)
@@ -320,32 +365,119 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
     }
 }
 
-// The stress test's chart goes to the same spooler as the report, as a PDF document: one
-// portrait page on the set-up's paper, with the window's title and figures on it.
-TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
-    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
-    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
-    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+// Opens the stress test on a small plan, waits for its figures, prints its chart and returns
+// the job the queue saved after `before`.
+QString PrintStressChart(const QString& jobs, const QStringList& before) {
     // The offscreen platform cannot bring a window forward, and says so.
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
     std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {100000, 10000, 5, 3, 11}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->shownResult().has_value(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownResult().has_value(); }, 30000));
     window->mmPrint->trigger();
+    return NewJob(jobs, before);
+}
 
-    const QString job = NewJob(jobs, before);
+// The stress test's chart goes to the same spooler as the report, as a PDF document: one
+// portrait page on the set-up's paper, with the window's title and figures on it, whatever
+// orientation the set-up chose, in the set-up's copies.
+TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    const PrinterSetUp setUp(QPageSize::A4, QPageLayout::Landscape, 2, QPrinter::DuplexNone);
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+    const QString job = PrintStressChart(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
     EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Stress Test"));
-    const auto info = pdf_tools::Info(job);
-    EXPECT_EQ(info.value(QStringLiteral("Pages")), QStringLiteral("1"));
-    const QSizeF paper = reporting::PrinterDevice::Global().PaperSizeInches() * 72;
-    EXPECT_TRUE(info.value(QStringLiteral("Page size"))
-                    .startsWith(QStringLiteral("%1 x %2")
-                                    .arg(std::round(paper.width()))
-                                    .arg(std::round(paper.height()))))
-        << info.value(QStringLiteral("Page size")).toStdString();
+    EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("1"));
+    ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 2, QPageSize::A4);
     const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Chance the money lasts 11 years")))
         << text.toStdString();
+}
+
+// Two-sided printing chosen in the set-up goes with the report's job and the chart's alike,
+// and neither is turned to landscape by it.
+TEST_F(CupsPrinting, TheSetUpsSidesGoWithTheReportAndTheChart) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    struct Sides {
+        QPrinter::DuplexMode duplex;
+        const char* option;
+    };
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    for (const Sides& sides : {Sides{QPrinter::DuplexLongSide, "two-sided-long-edge"},
+                               Sides{QPrinter::DuplexShortSide, "two-sided-short-edge"}}) {
+        SCOPED_TRACE(sides.option);
+        const PrinterSetUp setUp(QPageSize::Letter, QPageLayout::Portrait, 1, sides.duplex);
+        samples::WriteReportFile(file, preview_test::YearsCase(30));
+        QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+        reporting::FilePrinter printer;
+        printer.FileName = file;
+        printer.Print();
+        const QString report = NewJob(jobs, before);
+        ASSERT_FALSE(report.isEmpty()) << "the queue saved no job within 30 seconds";
+        ExpectPortraitJob(report, QStringLiteral("Letter"), QLatin1String(sides.option), 1,
+                          QPageSize::Letter);
+
+        before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+        const QString chart = PrintStressChart(jobs, before);
+        ASSERT_FALSE(chart.isEmpty()) << "the queue saved no job within 30 seconds";
+        ExpectPortraitJob(chart, QStringLiteral("Letter"), QLatin1String(sides.option), 1,
+                          QPageSize::Letter);
+    }
+}
+
+// The options chosen on the queue's own page of the printer dialog, which Qt keeps in its
+// printer, go with the job; those that would turn or cut the pages, or change the copies or
+// the paper, never do.
+TEST_F(CupsPrinting, TheQueuesOwnOptionsGoWithTheJobButNeverThoseThatShapeThePages) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    QPrinter& printer = reporting::PrinterDevice::Global().Printer();
+    // Where Qt's printer dialog stores them: a list of names and values under this key.
+    const auto cupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    printer.printEngine()->setProperty(
+        cupsOptions, QStringList{"print-quality", "5", "InputSlot", "Tray2", "landscape", "true",
+                                 "orientation-requested", "4", "page-ranges", "2-3", "copies", "9",
+                                 "media", "Legal"});
+    printer.setColorMode(QPrinter::GrayScale);
+    printer.setPageOrder(QPrinter::LastPageFirst);
+    printer.setCollateCopies(false);
+    struct Restore {
+        QPrinter& printer;
+        QPrintEngine::PrintEnginePropertyKey key;
+        ~Restore() {
+            printer.printEngine()->setProperty(key, QStringList());
+            printer.setColorMode(QPrinter::Color);
+            printer.setPageOrder(QPrinter::FirstPageFirst);
+            printer.setCollateCopies(true);
+        }
+    } restore{printer, cupsOptions};
+
+    using Options = std::vector<std::pair<QByteArray, QByteArray>>;
+    EXPECT_EQ(reporting::PrinterDevice::Global().JobOptions(),
+              (Options{{"sides", "one-sided"},
+                       {"print-color-mode", "monochrome"},
+                       {"multiple-document-handling", "separate-documents-uncollated-copies"},
+                       {"outputorder", "reverse"},
+                       {"print-quality", "5"},
+                       {"InputSlot", "Tray2"}}));
+
+    const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+    samples::WriteReportFile(file, preview_test::YearsCase(30));
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+    reporting::FilePrinter filePrinter;
+    filePrinter.FileName = file;
+    filePrinter.Print();
+    const QString job = NewJob(jobs, before);
+    ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
+    ExpectPortraitJob(job, QStringLiteral("Letter"), QStringLiteral("one-sided"), 1,
+                      QPageSize::Letter);
+    const QMap<QString, QString> options = SavedOptions(job);
+    EXPECT_EQ(options.value(QStringLiteral("print-quality")), QStringLiteral("5"));
+    EXPECT_EQ(options.value(QStringLiteral("InputSlot")), QStringLiteral("Tray2"));
+    EXPECT_EQ(options.value(QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
+    EXPECT_EQ(options.value(QStringLiteral("outputorder")), QStringLiteral("reverse"));
+    EXPECT_FALSE(options.contains(QStringLiteral("page-ranges")));
 }
 
 // A queue that turns jobs away, and one that is stopped: the user reads the spooler's reason,
@@ -437,6 +569,17 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
     Showing([&] {
         ExpectPrintRefused(QStringLiteral("No printers are defined, aborting print job."));
     });
+}
+
+// The chart says the same as the report when there is no printer.
+TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
+    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {100000, 10000, 5, 3, 11}));
+    const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
 }
 
 } // namespace

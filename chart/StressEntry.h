@@ -1,0 +1,24 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Stress Test window's one entry, as the program reaches it. The window and Qt Charts live
+// in a module of their own (quimbly-stress.so) that the program loads the first time the window
+// is opened, so that a program that never opens it never loads them.
+
+#include "stress/StressModel.h"
+
+class QWidget;
+
+namespace chart {
+
+// Opens the window beside `owner`, filled from `plan` when it is not already showing, or
+// brings it forward; returns it.
+using ShowStressTestEntry = QWidget* (*)(QWidget* owner, const stress::Plan& plan);
+
+// The entry's name in the module, and the module's file name.
+inline constexpr const char* ShowStressTestSymbol = "quimbly_show_stress_test";
+inline constexpr const char* StressModuleFile = "quimbly-stress.so";
+
+} // namespace chart
+
+// The entry itself, for a program that links the window in rather than loading it.
+extern "C" QWidget* quimbly_show_stress_test(QWidget* owner, const stress::Plan& plan);
