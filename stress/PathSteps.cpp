@@ -4,6 +4,7 @@
 #include "calc/Extended.h"
 #include "stress/PathStream.h"
 
+#include <bit>
 #include <cmath>
 
 namespace stress {
