@@ -81,8 +81,10 @@ BandCounter::Values BandCounter::Select() {
             for (Tally& t : threads_)
                 pool_.insert(pool_.end(), t.found[p].begin(), t.found[p].end());
         }
+        // In the keys' order, which is the doubles' own and orders a NaN too.
         const auto nth = pool_.begin() + (within_[p] - 1);
-        std::nth_element(pool_.begin(), nth, pool_.end());
+        std::nth_element(pool_.begin(), nth, pool_.end(),
+                         [](double a, double b) { return OrderedKey(a) < OrderedKey(b); });
         values[p] = *nth;
     }
     for (Tally& t : threads_)

@@ -35,14 +35,35 @@ struct BlockPaths {
     const double* growthFactor = nullptr;
     double* balance = nullptr;     // b_{k-1} in, b_k out
     std::int32_t* years = nullptr; // years lasted so far
-    double* product = nullptr;     // P
-    double* owed = nullptr;        // Q
+    double* product = nullptr;     // P, times 2^shift
+    double* owed = nullptr;        // Q, times 2^shift
+    std::int32_t* shift = nullptr; // 0 until Q leaves its range
     // Out: the bucket of each path's balance after the year.
     std::uint32_t* bucket = nullptr;
 };
 
 // Works out year y of the block.
 void StepBlock(const BlockYear& y, const BlockPaths& paths);
+
+// P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
+// Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is
+// multiplied by it as it is added); whenever Q would leave 2^-960 .. 2^960 the shift takes
+// Q's exponent, so neither overflows nor vanishes over any number of years. Multiplying by a
+// power of two changes no bit of a product or a sum in range, so a path whose Q stays in range
+// keeps shift 0 and the figures of the plain sums.
+inline constexpr double OwedLow = 0x1p-960;
+inline constexpr double OwedHigh = 0x1p960;
+void CompoundShifted(double& product, double& owed, std::int32_t& shift, double g, double c);
+inline void Compound(double& product, double& owed, std::int32_t& shift, double g, double c) {
+    const double p = product * g;
+    const double q = owed * g + c;
+    if (shift == 0 && q >= OwedLow && q <= OwedHigh) {
+        product = p;
+        owed = q;
+    } else {
+        CompoundShifted(product, owed, shift, g, c);
+    }
+}
 
 // The same steps one at a time in extended precision, as the schedule works them.
 double AfterWithdrawal(double balance, double withdrawal);

@@ -2,11 +2,14 @@
 #include "stress/Paths.h"
 
 #include "calc/Extended.h"
+#include "calc/MathErrors.h"
 #include "calc/Solvers.h"
 #include "stress/PathSteps.h"
 #include "stress/PathStream.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace stress {
 
@@ -17,6 +20,7 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     t_.balance.Make(n);
     t_.product.Make(n);
     t_.owed.Make(n);
+    t_.shift.Make(n);
     t_.largest.Make(n);
     t_.years.Make(n);
     if (source.history) {
@@ -39,6 +43,7 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     std::fill_n(t_.balance.data() + from, count, plan_.A);
     std::fill_n(t_.product.data() + from, count, 1.0);
     std::fill_n(t_.owed.data() + from, count, 1.0);
+    std::fill_n(t_.shift.data() + from, count, 0);
     std::fill_n(t_.years.data() + from, count, 0);
     if (source_.history) {
         std::fill_n(t_.withdrawal.data() + from, count, plan_.W);
@@ -49,8 +54,23 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
 }
 
 void Paths::Largest(std::int64_t first, std::int64_t last) {
-    for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s)
-        t_.largest[s] = static_cast<double>(Extended(plan_.A) * t_.product[s] / t_.owed[s]);
+    for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s) {
+        // Q lost: an index beyond the doubles.
+        if (!(std::isfinite(t_.owed[s]) && t_.owed[s] > 0))
+            throw EOverflow();
+        const double largest = static_cast<double>(Extended(plan_.A) * t_.product[s] / t_.owed[s]);
+        t_.largest[s] = largest;
+        // A withdrawal beyond the doubles taken from a balance beyond them: the sign, and so
+        // whether the path lasts, is lost.
+        const double balance = t_.balance[s];
+        if (std::isnan(balance))
+            throw EOverflow();
+        // A balance beyond the doubles that, from its largest withdrawal, would have fallen
+        // back and run out: the years it lasts are not known. (The margin is far beyond the
+        // rounding of either.)
+        if (balance == std::numeric_limits<double>::infinity() && plan_.W > largest * (1 + 1e-9))
+            throw EOverflow();
+    }
 }
 
 void Paths::Year(int k, std::int64_t first, std::int64_t last, BandCounter& bands, int thread) {
@@ -94,7 +114,7 @@ void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounte
         std::fill_n(factors, count, r_);
     StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
               {count, factors, t_.balance.data() + from, t_.years.data() + from,
-               t_.product.data() + from, t_.owed.data() + from, buckets});
+               t_.product.data() + from, t_.owed.data() + from, t_.shift.data() + from, buckets});
     for (std::size_t i = 0; i < count; ++i)
         bands.Count(thread, from + i, buckets[i]);
 }
@@ -119,10 +139,8 @@ void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread)
     const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
     t_.index[s] = nextIndex;
     t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
-    if (k < plan_.N) {
-        t_.product[s] *= g;
-        t_.owed[s] = t_.owed[s] * g + nextIndex;
-    }
+    if (k < plan_.N)
+        Compound(t_.product[s], t_.owed[s], t_.shift[s], g, nextIndex);
 }
 
 } // namespace stress

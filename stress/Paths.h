@@ -29,8 +29,9 @@ private:
 // Everything the paths keep between years.
 struct PathTable {
     Slots<double> balance;       // b_k
-    Slots<double> product;       // P: g_1 ... g_k, up to year N-1
-    Slots<double> owed;          // Q, for W = 1
+    Slots<double> product;       // P: g_1 ... g_k, up to year N-1; times 2^shift
+    Slots<double> owed;          // Q, for W = 1; times 2^shift
+    Slots<std::int32_t> shift;   // keeps Q in range (PathSteps.h)
     Slots<double> largest;       // after the last year: the largest W with which the path lasts
     Slots<std::int32_t> years;   // years lasted so far
     Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
@@ -53,7 +54,8 @@ public:
     void GatherLast(std::int64_t first, std::int64_t last, BandCounter& bands, int thread);
 
     // After the last year: the largest withdrawal with which each of the paths from `first`
-    // to `last` lasts, A * P / Q.
+    // to `last` lasts, A * P / Q. Throws EOverflow for a path whose figures the doubles could
+    // not hold (StressModel.h).
     void Largest(std::int64_t first, std::int64_t last);
 
     // Between years: the shared withdrawal and index move on to the next year.

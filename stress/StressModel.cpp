@@ -2,14 +2,17 @@
 #include "stress/StressModel.h"
 
 #include "calc/Extended.h"
+#include "calc/MathErrors.h"
 #include "calc/Solvers.h"
 #include "stress/BandCounter.h"
 #include "stress/PathStream.h"
 #include "stress/Paths.h"
+#include "stress/YearMeeting.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <thread>
 
@@ -26,45 +29,6 @@ void SetBand(BalanceBand& band, const BandCounter::Values& values) {
     for (std::size_t p = 0; p < BandCount; ++p)
         band.*BandFields[p] = values[p];
 }
-
-// The threads' meeting at the end of a year: the last to arrive runs `done` (the year's
-// percentiles and the next year's set-up), then all go on. A year's work is a few hundred
-// microseconds, so the others wait briefly by spinning before they sleep: waking a sleeping
-// thread costs about as much as the wait.
-template <typename Done> class YearBarrier {
-public:
-    YearBarrier(int threads, Done done) : threads_(threads), done_(std::move(done)) {}
-
-    void ArriveAndWait() {
-        const std::uint32_t generation = generation_.load(std::memory_order_acquire);
-        if (arrived_.fetch_add(1, std::memory_order_acq_rel) + 1 == threads_) {
-            arrived_.store(0, std::memory_order_relaxed);
-            done_();
-            generation_.store(generation + 1, std::memory_order_release);
-            generation_.notify_all();
-            return;
-        }
-        for (int spin = 0; spin < SpinLimit; ++spin) {
-            if (generation_.load(std::memory_order_acquire) != generation)
-                return;
-            SpinPause();
-        }
-        while (generation_.load(std::memory_order_acquire) == generation)
-            generation_.wait(generation, std::memory_order_acquire);
-    }
-
-private:
-    static constexpr int SpinLimit = 20000;
-    static void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    const int threads_;
-    Done done_;
-    std::atomic<int> arrived_{0};
-    std::atomic<std::uint32_t> generation_{0};
-};
 
 } // namespace
 
@@ -128,9 +92,10 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     for (std::size_t p = 0; p < BandCount; ++p)
         ranks[p] = PercentileRank(BandHundredths[p], paths);
     BandCounter bands(threads, ranks);
+    YearMeeting meeting(threads);
     int year = 1;
     bool stop = false;
-    auto yearDone = [&]() noexcept {
+    auto closeYear = [&] {
         if (year > 1)
             SetBand(result.balances[static_cast<std::size_t>(year - 1)], bands.Select());
         bands.FindBuckets();
@@ -140,33 +105,48 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         ++year;
         stop = year > plan.N || (control.cancel && control.cancel->load());
     };
-    auto lastDone = [&]() noexcept {
+    auto closeLast = [&] {
         SetBand(result.balances[static_cast<std::size_t>(plan.N)], bands.Select());
     };
-    YearBarrier yearSync(threads, yearDone);
-    YearBarrier lastSync(threads, lastDone);
     auto worker = [&](int w) {
-        const std::int64_t first = paths * w / threads;
-        const std::int64_t last = paths * (w + 1) / threads;
-        sim.Start(first, last);
-        while (!stop) {
-            sim.Year(year, first, last, bands, w);
-            yearSync.ArriveAndWait();
-        }
-        if (year > plan.N) {
-            sim.GatherLast(first, last, bands, w);
-            sim.Largest(first, last);
-            lastSync.ArriveAndWait();
+        try {
+            const std::int64_t first = paths * w / threads;
+            const std::int64_t last = paths * (w + 1) / threads;
+            sim.Start(first, last);
+            while (!stop) {
+                sim.Year(year, first, last, bands, w);
+                if (!meeting.ArriveAndWait(closeYear))
+                    return;
+            }
+            if (year > plan.N) {
+                sim.GatherLast(first, last, bands, w);
+                sim.Largest(first, last);
+                meeting.ArriveAndWait(closeLast);
+            }
+        } catch (...) {
+            meeting.Fail(std::current_exception());
         }
     };
     {
         std::vector<std::jthread> pool;
-        for (int w = 1; w < threads; ++w)
-            pool.emplace_back(worker, w);
+        try {
+            pool.reserve(static_cast<std::size_t>(threads - 1));
+            for (int w = 1; w < threads; ++w)
+                pool.emplace_back(worker, w);
+        } catch (...) {
+            // The threads started are let go; the run fails with the reason.
+            meeting.Fail(std::current_exception());
+        }
         worker(0);
     }
+    meeting.RethrowFailure();
     if (year <= plan.N)
         return std::nullopt;
+    // A balance shown that the doubles could not hold.
+    for (const BalanceBand& band : result.balances)
+        for (const auto field : BandFields)
+            if (!std::isfinite(band.*field))
+                throw EOverflow();
 
     std::vector<std::int64_t> yearCounts(static_cast<std::size_t>(plan.N) + 1, 0);
     for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s)

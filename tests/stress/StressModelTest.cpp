@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 
 using namespace stress;
 
@@ -161,6 +162,30 @@ TEST(StressRun, PercentilesAreTheStatedRanks) {
     EXPECT_EQ(PercentileRank(10000, 10000), 10000);
     EXPECT_EQ(Hundredths(70.0), 7000);
     EXPECT_EQ(Hundredths(99.99), 9999);
+}
+
+// Whichever thread reports a year, what the report throws stops the run and reaches the
+// caller as itself; the run is tried many times, so that each thread is the reporting one.
+TEST(StressRun, ExceptionFromTheProgressReportReachesTheCaller) {
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop at year 3") {}
+    };
+    Source source;
+    source.paths = 3000;
+    for (int threads : {1, 2, 3})
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::vector<int> seen;
+            RunControl control;
+            control.threads = threads;
+            control.progress = [&](int done, int) {
+                seen.push_back(done);
+                if (done == 3)
+                    throw Stop();
+            };
+            EXPECT_THROW(stress::Run({100000, 5000, 5, 2, 40}, source, 90, control), Stop)
+                << threads << " threads";
+            EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+        }
 }
 
 TEST(StressRun, CancelledRunGivesNothingAndProgressCountsTheYears) {
