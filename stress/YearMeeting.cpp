@@ -5,8 +5,9 @@ namespace stress {
 
 namespace {
 
-// About a microsecond: long enough for a thread that arrives just behind, far shorter than a
-// year's work, so that a waiting thread gives its processor back almost at once.
+// A few microseconds: enough for a thread that arrives just behind, far less than a year's
+// work (a millisecond or more for 100,000 paths), so that a waiting thread gives its processor
+// back almost at once.
 constexpr int SpinLimit = 64;
 
 inline void SpinPause() {
