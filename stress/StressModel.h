@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test: how likely the money lasts when the yearly return is not always R.
 //
-// Year k = 1 .. N of a path: the withdrawal W * c_k is taken at the start (c_1 = 1, and each
-// year's inflation raises the next: c_{k+1} = c_k * i), the rest grows by g_k:
-//     a_k = b_{k-1} - W * c_k,    b_k = a_k * g_k,    b_0 = A.
+// Year k = 1 .. N of a path: the withdrawal w_k is taken at the start (w_1 = W, and each
+// year's inflation raises the next: w_{k+1} = w_k * i, so w_k = W * c_k with c_1 = 1 and
+// c_{k+1} = c_k * i), the rest grows by g_k:
+//     a_k = b_{k-1} - w_k,    b_k = a_k * g_k,    b_0 = A.
 // Every step is worked out in extended precision and stored as a double, and an amount closer
 // to zero than a tenth of a cent is taken as zero, as the drawdown report does; so with every
 // g_k = r the balances are the report's "Balance at End of Year".
@@ -16,9 +17,22 @@
 // of a returns file, g_k = 1 + return/100 and i = 1 + inflation/100 of that year.
 //
 // A path lasts N years when a_N >= 0; the years it lasts are the number of years k <= N with
-// a_k >= 0 (once a_k is negative every later one is too). a_N is linear in W,
+// a_k >= 0 (once a_k is negative every later one is too). Without rounding, a_N is linear in W,
 //     a_N = A * P - W * Q,   P = g_1 ... g_{N-1},   Q = sum(k) c_k * g_k ... g_{N-1},
-// so the largest W with which the path lasts is A * P / Q, exactly.
+// so the largest W with which the path lasts is A * P / Q. P and Q are summed in double
+// precision (times a power of two where they would leave the doubles' range: PathSteps.h), so
+// the figure is within about N units in the last place of A * P / Q; the stored steps round
+// too, so the path run with W at that figure may end a hair on either side of zero.
+//
+// Amounts beyond the doubles. A balance that passes the largest double becomes infinite and
+// keeps its sign, so it still ranks above (or below) every finite balance and the years its
+// path lasts still count; a negative one stays negative, as it would. The run fails with the
+// engine's overflow error (EOverflow, "Floating point overflow", where the drawdown report
+// stops too) rather than give a figure the doubles cannot hold: when a balance shown (a band of
+// any year) is infinite; when a withdrawal beyond the doubles is taken from a balance beyond
+// them (the sign is lost); when an infinite balance belongs to a path that runs out by its
+// largest withdrawal (it fell back within range: the years it lasts are not known); and when
+// an index c passes the largest double (Q is lost).
 //
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
@@ -71,7 +85,9 @@ struct Result {
 struct RunControl {
     int threads = 0;                           // 0: one per processor
     const std::atomic<bool>* cancel = nullptr; // set to stop; Run then returns nothing
-    // Called after each year with the years done and N, from a worker thread.
+    // Called after each year with the years done and N, from one of the run's threads (the
+    // caller's or another) while the others wait. What it throws ends the run and is
+    // rethrown by Run.
     std::function<void(int, int)> progress;
 };
 
@@ -87,7 +103,9 @@ std::int64_t PathCount(const Source& source, int N);
 
 // Runs every path. `targetPercent` is the target success share in percent. Returns nothing
 // when cancelled. Throws std::invalid_argument for N below 1, no paths, or a returns file with
-// fewer than N years.
+// fewer than N years, and EOverflow for amounts beyond the doubles (above). An exception on
+// any of the run's threads (an allocation that fails, the progress report's own) stops them
+// all and is rethrown here, once they have stopped.
 std::optional<Result> Run(const Plan& plan, const Source& source, double targetPercent,
                           const RunControl& control = {});
 

@@ -126,6 +126,36 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
                      "\"years_p50\":2,\"years_p90\":2}\n");
 }
 
+// The figures of a run with the window's defaults and of a short returns file, as the program
+// gave them when the generator and the model were fixed; the same on every machine, for any
+// number of processors. A change to any of them shows here, whatever the model's tests share
+// with the model's code.
+TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
+    WriteFile("returns.csv", "year,return,inflation\n1990,-3.5,6.25\n1991,28.4,3.1\n"
+                             "1992,7.75,2.9\n1993,12.05,-0.8\n1994,-1.2,2.65\n1995,35.5,2.5\n"
+                             "1996,-18.25,4.4\n1997,30.1,1.75\n1998,-26.6,12.2\n1999,21,2.7\n"
+                             "2000,-9.95,3.35\n2001,4.4,-1.5\n2002,-22.05,2.35\n");
+    const struct {
+        QStringList arguments;
+        const char* json;
+    } cases[] = {
+        {{"stress", "-A", "1000000", "-W", "40000", "-R", "6", "-I", "3", "-N", "30", "--json"},
+         "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28971.80943703116,"
+         "\"years_p10\":21,\"years_p50\":30,\"years_p90\":30}\n"},
+        {{"stress", "-A", "300000", "-W", "55000", "-R", "0", "-I", "0", "-N", "6", "--target",
+          "75", "--returns", "returns.csv", "--json"},
+         "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":47956.77944488609,\"years_p10\":4,"
+         "\"years_p50\":5,\"years_p90\":6}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome o = Quimbly(c.arguments);
+        EXPECT_EQ(o.status, cli::Solved);
+        EXPECT_EQ(o.err, QString());
+        EXPECT_EQ(o.out, QString::fromLatin1(c.json));
+    }
+}
+
 TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
     WriteFile("short.csv", "1990,5,2\n1991,6,3\n");
     WriteFile("bad.csv", "1990,5,2\n1991,six,3\n");
