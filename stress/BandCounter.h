@@ -33,6 +33,12 @@ inline std::uint32_t BucketOf(double value) {
     return static_cast<std::uint32_t>(OrderedKey(value) >> BucketShift);
 }
 
+// A balance as the bands count it: a path that has run out (its balance after a withdrawal it
+// could not take, and every one after, is below zero) counts as 0 from that year on.
+inline double ShownBalance(double balance) {
+    return balance > 0 ? balance : 0.0;
+}
+
 inline constexpr std::size_t BandCount = 5;
 
 class BandCounter {

@@ -85,7 +85,7 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
             }
     const std::int32_t k = y.k;
     for (std::size_t i = 0; i < count; ++i) {
-        paths.bucket[i] = BucketOf(end[i]);
+        paths.bucket[i] = BucketOf(ShownBalance(end[i]));
         paths.balance[i] = end[i];
         paths.years[i] += static_cast<std::int32_t>((after[i] >= 0) & (paths.years[i] == k - 1));
     }

@@ -99,7 +99,7 @@ void Paths::NextYear() {
 
 void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread) {
     for (std::size_t s = from; s < from + count; ++s)
-        bands.Gather(thread, BucketOf(t_.balance[s]), t_.balance[s]);
+        bands.Gather(thread, BucketOf(ShownBalance(t_.balance[s])), ShownBalance(t_.balance[s]));
 }
 
 // Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
@@ -135,7 +135,7 @@ void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread)
     t_.years[s] += static_cast<std::int32_t>(a >= 0 && t_.years[s] == k - 1);
     const double b = AfterGrowth(a, g);
     t_.balance[s] = b;
-    bands.Count(thread, s, BucketOf(b));
+    bands.Count(thread, s, BucketOf(ShownBalance(b)));
     const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
     t_.index[s] = nextIndex;
     t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);

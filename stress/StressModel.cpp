@@ -158,6 +158,12 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
             rank -= yearCounts[static_cast<std::size_t>(y++)];
         return y;
     };
+    result.runOut.assign(static_cast<std::size_t>(plan.N) + 1, 0.0);
+    std::int64_t ranOut = 0;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(plan.N); ++k) {
+        ranOut += yearCounts[k - 1]; // those that lasted k - 1 years ran out in year k
+        result.runOut[k] = static_cast<double>(ranOut) / static_cast<double>(paths);
+    }
     result.lasting = yearCounts.back();
     result.success = static_cast<double>(result.lasting) / static_cast<double>(paths);
     result.yearsP10 = yearsAt(1000);

@@ -34,6 +34,9 @@
 // largest withdrawal (it fell back within range: the years it lasts are not known); and when
 // an index c passes the largest double (Q is lost).
 //
+// The bands: the percentiles of each year's end balances, where a path that has run out (a_k
+// below zero, and so every later balance) counts as 0 from year k on; so no band is below zero.
+//
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
 // withdrawal at target p is the (100 - p)-th percentile of the paths' largest withdrawals.
@@ -78,7 +81,11 @@ struct Result {
     double success = 0;        // lasting / paths
     double safeWithdrawal = 0; // the largest first-year W that lasts in the target share
     int yearsP10 = 0, yearsP50 = 0, yearsP90 = 0;
-    std::vector<BalanceBand> balances; // end of year 0 (A) to N
+    // End of year 0 (A) to N; a path that has run out counts as 0 from the year whose
+    // withdrawal it could not take.
+    std::vector<BalanceBand> balances;
+    // The share of paths that have run out by the end of year 0 (none) to N.
+    std::vector<double> runOut;
     bool operator==(const Result&) const = default;
 };
 

@@ -45,7 +45,8 @@ void ExpectSameAsOneAtATime(Block block, double withdrawal) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(block.balance[i]), std::bit_cast<std::uint64_t>(b))
             << std::hexfloat << start[i] << " - " << withdrawal << ", * " << block.factor[i];
         EXPECT_EQ(block.years[i], a >= 0 ? 1 : 0);
-        EXPECT_EQ(block.bucket[i], stress::BucketOf(b));
+        // Counted for the bands as it is shown: a path run out counts as 0.
+        EXPECT_EQ(block.bucket[i], stress::BucketOf(b > 0 ? b : 0.0));
     }
 }
 

@@ -39,13 +39,14 @@ struct Paths {
     Paths(int N, std::size_t n)
         : balances(static_cast<std::size_t>(N) + 1, std::vector<double>(n)), years(n, 0) {}
 
-    // Year k of path j: the withdrawal w taken, the rest grown by g.
+    // Year k of path j: the withdrawal w taken, the rest grown by g. A path that could not
+    // take a year's withdrawal has run out: from that year on it counts as 0 in the bands.
     void Step(int k, std::size_t j, double& balance, double w, double g) {
         const double after = Stored(static_cast<long double>(balance) - w);
         if (after >= 0 && years[j] == k - 1)
             years[j] = k;
         balance = Stored(static_cast<long double>(after) * g);
-        balances[static_cast<std::size_t>(k)][j] = balance;
+        balances[static_cast<std::size_t>(k)][j] = years[j] == k ? balance : 0.0;
     }
 };
 
@@ -101,6 +102,15 @@ void ExpectFigures(const Result& result, const Paths& paths, int N) {
     }
     const auto lasting = std::count(paths.years.begin(), paths.years.end(), N);
     EXPECT_EQ(result.lasting, lasting);
+    // The share run out by the end of each year: the paths that lasted fewer years.
+    ASSERT_EQ(result.runOut.size(), static_cast<std::size_t>(N) + 1);
+    for (int k = 0; k <= N; ++k) {
+        const auto out = std::count_if(paths.years.begin(), paths.years.end(),
+                                       [k](int lasted) { return lasted < k; });
+        EXPECT_EQ(result.runOut[static_cast<std::size_t>(k)],
+                  static_cast<double>(out) / static_cast<double>(n))
+            << "year " << k;
+    }
     EXPECT_EQ(result.yearsP10, Percentile(paths.years, 10));
     EXPECT_EQ(result.yearsP50, Percentile(paths.years, 50));
     EXPECT_EQ(result.yearsP90, Percentile(paths.years, 90));
@@ -123,7 +133,7 @@ struct LognormalCase {
 
 TEST(StressBands, LognormalRunsAreTheSortedPathsRanks) {
     const LognormalCase cases[] = {
-        {{1000000, 55000, 5, 2.5, 25}, 15, 3, 2500}, // many run out, so bands below zero too
+        {{1000000, 55000, 5, 2.5, 25}, 15, 3, 2500}, // many run out: lower bands at zero
         {{1000000, 40000, 6, 3, 12}, 20, 1, 1000},
         {{250000.55, 9000.25, 4, 3, 9}, 35, 999999999, 3001},
         {{100000, 10000, 5, 3, 11}, 0, 1, 1000}, // every path the schedule: all ranks equal

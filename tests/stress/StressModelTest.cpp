@@ -87,7 +87,12 @@ TEST_P(ZeroVolatility, EveryPathIsTheReportsScheduleAndTheSafeWithdrawalQuestion
     EXPECT_EQ(result.balances[0].p50, k.A);
     for (int year = 1; year <= k.N; ++year) {
         const BalanceBand& band = result.balances[static_cast<std::size_t>(year)];
-        EXPECT_EQ(Money(band.p50), cells[static_cast<std::size_t>(year - 1)]) << "year " << year;
+        // The report's balance, or $0 where its year is only partly funded: the path has run
+        // out there and counts as 0.
+        const QString cell = cells[static_cast<std::size_t>(year - 1)];
+        EXPECT_EQ(Money(band.p50),
+                  cell.startsWith(QLatin1Char('-')) ? QStringLiteral("$0.00") : cell)
+            << "year " << year;
         EXPECT_EQ(band.p10, band.p90) << "year " << year;
     }
 

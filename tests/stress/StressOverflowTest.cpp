@@ -194,13 +194,20 @@ TEST(StressOverflow, FiguresAreExactOrTheRunFailsWithTheOverflowError) {
     }
 }
 
-// The lognormal model's own overflow: with every year at 99.99 % and inflation at 99.99 %,
-// the withdrawals and balances of a thousand years pass the largest double.
+// The lognormal model's own overflow: with every year at 99.99 % and nothing withdrawn, the
+// balances of a thousand years pass the largest double, and the bands would show them.
 TEST(StressOverflow, LognormalAmountsBeyondTheDoublesFailTheRun) {
     Source source;
     source.sigma = 0;
     source.paths = 1000;
-    EXPECT_THROW(stress::Run({1000000, 40000, 99.99, 99.99, 1000}, source, 90), EOverflow);
+    EXPECT_THROW(stress::Run({1000000000, 0, 99.99, 0, 1000}, source, 90), EOverflow);
+    // With inflation at 99.99 % too, the withdrawals pass the largest double only long after
+    // every path has run out: the paths count as 0 from then, and no figure overflows.
+    const auto ranOut = stress::Run({1000000, 40000, 99.99, 99.99, 1000}, source, 90);
+    ASSERT_TRUE(ranOut.has_value());
+    EXPECT_EQ(ranOut->lasting, 0);
+    EXPECT_EQ(ranOut->balances.back(), (BalanceBand{0, 0, 0, 0, 0}));
+    EXPECT_EQ(ranOut->runOut.back(), 1.0);
     // Nothing at all, with returns of 300 % (beyond the window's fields, not the model's): P
     // and Q pass the largest double, the largest withdrawal is still 0.
     source.sigma = 10;
