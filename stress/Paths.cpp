@@ -22,12 +22,23 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     t_.owed.Make(n);
     t_.shift.Make(n);
     t_.largest.Make(n);
+    t_.needed.Make(n);
     t_.years.Make(n);
+    if (source.feePercent != 0)
+        feeFactor_ = 1 - static_cast<long double>(source.feePercent) / 100;
     if (source.history) {
         t_.withdrawal.Make(n);
         t_.index.Make(n);
+        t_.lowestReal.Make(n);
+        t_.endingReal.Make(n);
+        const long double s = source.stockShare;
         for (const ReturnsYear& y : source.history->years) {
-            rowGrowth_.push_back(GrowthFactor(y.returnPercent));
+            const double g = source.history->stocksAndBonds
+                                 ? static_cast<double>(1 + (s * y.returnPercent +
+                                                            (100 - s) * y.bondsPercent) /
+                                                               10000)
+                                 : GrowthFactor(y.returnPercent);
+            rowGrowth_.push_back(WithFee(g));
             rowInflation_.push_back(GrowthFactor(y.inflationPercent));
         }
     } else if (source.sigma != 0) {
@@ -35,6 +46,10 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     }
     withdrawal_ = plan.W;
     nextIndex_ = static_cast<double>(Extended(1.0) * i_);
+}
+
+double Paths::WithFee(double g) const {
+    return feeFactor_ == 1 ? g : static_cast<double>(Extended(g) * feeFactor_);
 }
 
 void Paths::Start(std::int64_t first, std::int64_t last) {
@@ -48,6 +63,8 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     if (source_.history) {
         std::fill_n(t_.withdrawal.data() + from, count, plan_.W);
         std::fill_n(t_.index.data() + from, count, 1.0);
+        std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
+        std::fill_n(t_.endingReal.data() + from, count, plan_.A);
     } else if (source_.sigma != 0) {
         PathStarts(source_.seed, from, count, t_.starts.data() + from);
     }
@@ -60,6 +77,11 @@ void Paths::Largest(std::int64_t first, std::int64_t last) {
             throw EOverflow();
         const double largest = static_cast<double>(Extended(plan_.A) * t_.product[s] / t_.owed[s]);
         t_.largest[s] = largest;
+        // a_N = A * P - W * Q is zero at A = W * Q / P; a path whose P the doubles lost to
+        // zero needs more than any amount.
+        t_.needed[s] = t_.product[s] > 0
+                           ? static_cast<double>(Extended(plan_.W) * t_.owed[s] / t_.product[s])
+                           : std::numeric_limits<double>::infinity();
         // A withdrawal beyond the doubles taken from a balance beyond them: the sign, and so
         // whether the path lasts, is lost.
         const double balance = t_.balance[s];
@@ -112,6 +134,9 @@ void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounte
                       lognormal_.s, count, factors);
     else
         std::fill_n(factors, count, r_);
+    if (feeFactor_ != 1)
+        for (std::size_t i = 0; i < count; ++i)
+            factors[i] = WithFee(factors[i]);
     StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
               {count, factors, t_.balance.data() + from, t_.years.data() + from,
                t_.product.data() + from, t_.owed.data() + from, t_.shift.data() + from, buckets});
@@ -138,6 +163,11 @@ void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread)
     bands.Count(thread, s, BucketOf(ShownBalance(b)));
     const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
     t_.index[s] = nextIndex;
+    // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
+    const double real =
+        t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex) : 0.0;
+    t_.lowestReal[s] = k == 1 ? real : std::min(t_.lowestReal[s], real);
+    t_.endingReal[s] = real;
     t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
     if (k < plan_.N)
         Compound(t_.product[s], t_.owed[s], t_.shift[s], g, nextIndex);

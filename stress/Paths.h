@@ -37,6 +37,9 @@ struct PathTable {
     Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
     Slots<double> withdrawal;    // the next withdrawal; historical paths only
     Slots<double> index;         // c of the next year; historical paths only
+    Slots<double> needed;        // after the last year: the smallest A with which it lasts
+    Slots<double> lowestReal;    // historical paths: the lowest balance in first-year money
+    Slots<double> endingReal;    // historical paths: the last one
 };
 
 class Paths {
@@ -64,6 +67,8 @@ public:
     PathTable& table() { return t_; }
 
 private:
+    // A year's growth factor with the fee taken: g * (1 - f/100), stored.
+    double WithFee(double g) const;
     void Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
@@ -78,6 +83,7 @@ private:
     double nextIndex_ = 1; // c of the year after the one being worked out
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
+    long double feeFactor_ = 1; // 1 - f/100
     PathTable t_;
 };
 

@@ -170,6 +170,32 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     result.yearsP50 = yearsAt(5000);
     result.yearsP90 = yearsAt(9000);
 
+    // Historical windows, before the figures below reorder the paths' slots.
+    if (source.history) {
+        result.windows.resize(static_cast<std::size_t>(paths));
+        std::size_t worst = 0;
+        for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s) {
+            WindowFigures& window = result.windows[s];
+            window.start = source.history->years[s].year;
+            window.yearsLasted = t.years[s];
+            window.lowestReal = t.lowestReal[s];
+            window.endingReal = t.endingReal[s];
+            window.largestWithdrawal = t.largest[s];
+            window.neededAmount = t.needed[s];
+            if (window.largestWithdrawal < result.windows[worst].largestWithdrawal)
+                worst = s;
+        }
+        result.worstStart = result.windows[worst].start;
+        result.worstYears = result.windows[worst].yearsLasted;
+    }
+
+    // The starting amount that the target share of paths needs, from what each needs.
+    const std::int64_t targetShare = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
+    double* const needed = t.needed.data();
+    double* const nthNeeded = needed + (PercentileRank(targetShare, paths) - 1);
+    std::nth_element(needed, nthNeeded, needed + paths);
+    result.neededAmount = *nthNeeded;
+
     // The withdrawal that the target share of paths allows, from the largest each allows.
     double* const largest = t.largest.data();
     const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);

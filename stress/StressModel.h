@@ -37,6 +37,16 @@
 // The bands: the percentiles of each year's end balances, where a path that has run out (a_k
 // below zero, and so every later balance) counts as 0 from year k on; so no band is below zero.
 //
+// Stock/bond tables and the fee. A table of stocks and bonds (ReturnsTable::stocksAndBonds)
+// grows by g_k = 1 + (s * stocks_k + (100 - s) * bonds_k) / 10000 with s the stock share in
+// percent, rebalanced every year; a fee f takes f percent of the grown balance:
+// b_k = a_k * g_k * (1 - f/100). The year's factor g_k * (1 - f/100) is worked out in extended
+// precision and stored as a double before the step; with f = 0 it is g_k itself, and every
+// figure is what it is without a fee.
+//
+// The needed starting amount of a path: the smallest A with which it lasts N years. a_N is
+// linear in A, so it is W * Q / P, worked out from the same P and Q.
+//
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
 // withdrawal at target p is the (100 - p)-th percentile of the paths' largest withdrawals.
@@ -66,7 +76,22 @@ struct Source {
     double sigma = 12.0;        // percent
     std::int64_t paths = 10000; // at least 1
     std::uint64_t seed = 1;
-    std::optional<ReturnsTable> history;
+    std::optional<ReturnsTable> history; // a returns file, or the built-in history
+    double stockShare = 75; // percent in stocks, for a stock/bond table; the rest in bonds
+    double feePercent = 0;  // a yearly fee, percent of the balance after growth
+};
+
+// One historical window (a returns file or the built-in history): a path.
+struct WindowFigures {
+    int start = 0;       // the calendar year the window starts
+    int yearsLasted = 0; // with the plan's W
+    // The end-of-year balances in first-year money, b_k / c_{k+1}, counted as 0 once the path
+    // has run out: their lowest and the last.
+    double lowestReal = 0;
+    double endingReal = 0;
+    double largestWithdrawal = 0; // the largest first-year W that lasts N years
+    double neededAmount = 0;      // the smallest A that lasts N years with the plan's W
+    bool operator==(const WindowFigures&) const = default;
 };
 
 // The percentiles drawn as the chart's bands and median.
@@ -86,6 +111,14 @@ struct Result {
     std::vector<BalanceBand> balances;
     // The share of paths that have run out by the end of year 0 (none) to N.
     std::vector<double> runOut;
+    // The target quantile of the paths' needed starting amounts: the k-th smallest, k =
+    // ceil(p * paths) with p the target share.
+    double neededAmount = 0;
+    // Historical sources: every window, by start year; the worst (the one whose largest
+    // withdrawal is the smallest, the earliest on a tie) and the years it lasts with W.
+    std::vector<WindowFigures> windows;
+    int worstStart = 0;
+    int worstYears = 0;
     bool operator==(const Result&) const = default;
 };
 
