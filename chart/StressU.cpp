@@ -250,8 +250,9 @@ void TfrmStress::ScheduleRun() {
 std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
     const entry::NumericField* const fields[] = {edtA,     edtW,     edtR,    edtI,     edtN,
                                                  edtSigma, edtPaths, edtSeed, edtTarget};
-    for (const fields::StressField& info : fields::StressFields) {
-        const double v = fields[static_cast<std::size_t>(info.input)]->value();
+    for (std::size_t field = 0; field < std::size(fields); ++field) {
+        const fields::StressField& info = fields::StressFields[field];
+        const double v = fields[field]->value();
         if (!(v >= info.low && v <= info.high)) {
             const fields::FieldRange range = fields::RangeOf(info.mask, info.low, info.high);
             problem = tr("%1 must be from %2 to %3.")
