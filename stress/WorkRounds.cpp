@@ -31,7 +31,7 @@ WorkRounds::WorkRounds(std::uint32_t rounds, std::uint32_t chunks, int threads)
 bool WorkRounds::Next(int thread, std::uint32_t& round, std::uint32_t& chunk) noexcept {
     for (int k = 0; k < threads_; ++k) {
         Share& share = shares_[static_cast<std::size_t>((thread + k) % threads_)];
-        // A share already taken is not touched again, so its owner's count stays its own.
+        // A share with nothing left is only read, so that its line stays in every cache.
         if (static_cast<std::uint32_t>(share.next.load(std::memory_order_relaxed)) >= share.count)
             continue;
         const std::uint64_t ticket = share.next.fetch_add(1, std::memory_order_acq_rel);
