@@ -7,7 +7,7 @@
 #include "stress/BandCounter.h"
 #include "stress/PathStream.h"
 #include "stress/Paths.h"
-#include "stress/YearMeeting.h"
+#include "stress/WorkRounds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +19,9 @@
 namespace stress {
 
 namespace {
+
+// The paths a thread takes at a time: a few blocks, a few microseconds' work.
+constexpr std::int64_t ChunkPaths = 4 * static_cast<std::int64_t>(FactorBlock);
 
 // The chart's percentiles (in hundredths), rising, and where each is kept.
 constexpr std::int64_t BandHundredths[BandCount] = {1000, 2500, 5000, 7500, 9000};
@@ -86,46 +89,44 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     // A thread for fewer than a thousand paths costs more than it saves.
     threads = static_cast<int>(std::clamp<std::int64_t>(paths / 1000, 1, std::max(1, threads)));
 
-    // One meeting of the threads a year: the counts of year k give its buckets, the balances
-    // of year k - 1 gathered meanwhile give that year's percentiles.
+    // Round k <= N is year k, chunk by chunk; closing it, the counts of year k give its
+    // buckets, and the balances of year k - 1 gathered meanwhile give that year's percentiles.
+    // Round N + 1 gathers the last balances and works out the largest withdrawals.
     BandCounter::Ranks ranks;
     for (std::size_t p = 0; p < BandCount; ++p)
         ranks[p] = PercentileRank(BandHundredths[p], paths);
+    const auto N = static_cast<std::uint32_t>(plan.N);
+    const auto chunks = static_cast<std::uint32_t>((paths + ChunkPaths - 1) / ChunkPaths);
+    threads = std::min(threads, static_cast<int>(chunks));
     BandCounter bands(threads, ranks);
-    YearMeeting meeting(threads);
-    int year = 1;
-    bool stop = false;
-    auto closeYear = [&] {
-        if (year > 1)
-            SetBand(result.balances[static_cast<std::size_t>(year - 1)], bands.Select());
+    WorkRounds rounds(N + 1, chunks, threads);
+    auto work = [&](int thread, std::uint32_t round, std::uint32_t chunk) {
+        const std::int64_t first = std::int64_t(chunk) * ChunkPaths;
+        const std::int64_t last = std::min(paths, first + ChunkPaths);
+        if (round == 1)
+            sim.Start(first, last);
+        if (round <= N) {
+            sim.Year(static_cast<int>(round), first, last, bands, thread);
+        } else {
+            sim.GatherLast(first, last, bands, thread);
+            sim.Largest(first, last);
+        }
+    };
+    auto close = [&](std::uint32_t round) {
+        if (round > 1)
+            SetBand(result.balances[round - 1], bands.Select());
+        if (round > N)
+            return true;
         bands.FindBuckets();
         sim.NextYear();
         if (control.progress)
-            control.progress(year, plan.N);
-        ++year;
-        stop = year > plan.N || (control.cancel && control.cancel->load());
+            control.progress(static_cast<int>(round), plan.N);
+        return !(control.cancel && control.cancel->load());
     };
-    auto closeLast = [&] {
-        SetBand(result.balances[static_cast<std::size_t>(plan.N)], bands.Select());
-    };
-    auto worker = [&](int w) {
-        try {
-            const std::int64_t first = paths * w / threads;
-            const std::int64_t last = paths * (w + 1) / threads;
-            sim.Start(first, last);
-            while (!stop) {
-                sim.Year(year, first, last, bands, w);
-                if (!meeting.ArriveAndWait(closeYear))
-                    return;
-            }
-            if (year > plan.N) {
-                sim.GatherLast(first, last, bands, w);
-                sim.Largest(first, last);
-                meeting.ArriveAndWait(closeLast);
-            }
-        } catch (...) {
-            meeting.Fail(std::current_exception());
-        }
+    auto worker = [&](int thread) {
+        rounds.Take(
+            thread, [&](std::uint32_t round, std::uint32_t chunk) { work(thread, round, chunk); },
+            close);
     };
     {
         std::vector<std::jthread> pool;
@@ -134,13 +135,13 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
             for (int w = 1; w < threads; ++w)
                 pool.emplace_back(worker, w);
         } catch (...) {
-            // The threads started are let go; the run fails with the reason.
-            meeting.Fail(std::current_exception());
+            // The threads started stop; the run fails with the reason.
+            rounds.Fail(std::current_exception());
         }
         worker(0);
     }
-    meeting.RethrowFailure();
-    if (year <= plan.N)
+    rounds.RethrowFailure();
+    if (!rounds.Finished())
         return std::nullopt;
     // A balance shown that the doubles could not hold.
     for (const BalanceBand& band : result.balances)
