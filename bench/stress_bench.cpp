@@ -5,6 +5,7 @@
 
 #include "stress/PathStream.h"
 #include "stress/StressModel.h"
+#include "stress/UsHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,22 @@ BENCHMARK(BM_StressLognormal)
     ->Args({100000, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The whole built-in history, every retirement of 30 years since 1871 (123 windows) with a
+// stock/bond mix and a fee: the figures, the chart's bands and the table of windows, as the
+// window and `quimbly stress --history` get them.
+void BM_StressHistory(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.stockShare = 60;
+    source.feePercent = 0.25;
+    for (auto _ : state) {
+        auto result = stress::Run({1000000, 40000, 0, 0, 30}, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * 123 * 30);
+}
+BENCHMARK(BM_StressHistory)->Unit(benchmark::kMicrosecond);
 
 // The growth factors of one block of paths for one year: the random numbers, their normal
 // quantiles and the exponentials.

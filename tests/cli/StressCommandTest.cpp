@@ -140,6 +140,19 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
                          "2002,2,187.50,187.50,200.00\r\n");
 }
 
+TEST_F(StressCommandTest, BalancesBeyondTheDoublesAreTheEnginesOverflow) {
+    // 1000 % a year, the most a returns file takes, for 300 years: 11^300 passes 1.8e308.
+    QByteArray rows = "year,return,inflation\n";
+    for (int year = 1; year <= 300; ++year)
+        rows += QByteArray::number(year) + ",1000,0\n";
+    WriteFile("growth.csv", rows);
+    const Outcome o = Quimbly(
+        {"stress", "-A", "1000000", "-W", "0", "-N", "300", "--returns", "growth.csv", "--json"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, QStringLiteral("quimbly: Floating point overflow.\n"));
+    EXPECT_EQ(o.out, QString());
+}
+
 TEST_F(StressCommandTest, TheBuiltInHistoryGivesEveryRetirementSince1871) {
     const Outcome o =
         Quimbly({"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30", "--json"});
