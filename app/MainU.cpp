@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainU.h"
 
+#include "app/StressPlan.h"
 #include "app/StressTestOpener.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
@@ -206,10 +207,7 @@ void TfrmMain::mmExitClick() {
 
 // The stress test starts from the last calculation's figures.
 void TfrmMain::mmStressTestClick() {
-    const TDrawdownCase& c = frmInput->DrawdownCase;
-    const int years =
-        std::isfinite(c.N) ? static_cast<int>(std::clamp(std::llround(c.N), 1ll, 1000ll)) : 1;
-    app::OpenStressTest(this, {c.A, c.W, c.R, c.I, years});
+    app::OpenStressTest(this, app::StressStartFor(frmInput->DrawdownCase));
 }
 
 void TfrmMain::mmFormulasClick() {
