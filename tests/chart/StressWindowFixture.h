@@ -39,6 +39,8 @@ protected:
         // The window is linked in here; the program loads it as a module (tests/e2e).
         app::SetStressTestEntry(&quimbly_show_stress_test);
         frmInput->DrawdownCase = last;
+        frmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
         QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);
         window = frmMain->findChild<TfrmStress*>(QStringLiteral("frmStress"));
         ASSERT_NE(window, nullptr);
