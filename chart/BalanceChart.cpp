@@ -194,7 +194,11 @@ std::optional<int> BalanceChart::YearAt(const QPoint& viewportPoint) const {
     if (bands_.empty())
         return std::nullopt;
     const QPointF inChart = chart()->mapFromScene(mapToScene(viewportPoint));
-    if (!chart()->plotArea().contains(inChart))
+    // Each year owns the half year either side of it, the first and the last included.
+    QRectF area = chart()->plotArea();
+    const qreal halfYear = area.width() / std::max<std::size_t>(1, bands_.size() - 1) / 2;
+    area.adjust(-halfYear, 0, halfYear, 1);
+    if (!area.contains(inChart))
         return std::nullopt;
     const double x = chart()->mapToValue(inChart, median_).x();
     const long year = std::lround(x);
