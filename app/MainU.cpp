@@ -5,6 +5,7 @@
 #include "app/StressTestOpener.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
+#include "help/StressHelpU.h"
 #include "fields/QuantityFields.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
@@ -142,12 +143,16 @@ TfrmMain::TfrmMain() {
     mmHelp->setObjectName(QStringLiteral("mmHelp"));
     mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
     mmFormulas->setObjectName(QStringLiteral("mmFormulas"));
+    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Stress Test..."));
+    mmStressHelp->setObjectName(QStringLiteral("mmStressHelp"));
     mmAbout = mmHelp->addAction(QStringLiteral("&About"));
     mmAbout->setObjectName(QStringLiteral("mmAbout"));
     connect(mmExit, &QAction::triggered, this, forms::Guarded([this] { mmExitClick(); }));
     connect(mmStressTest, &QAction::triggered, this,
             forms::Guarded([this] { mmStressTestClick(); }));
     connect(mmFormulas, &QAction::triggered, this, forms::Guarded([this] { mmFormulasClick(); }));
+    connect(mmStressHelp, &QAction::triggered, this,
+            forms::Guarded([this] { mmStressHelpClick(); }));
     connect(mmAbout, &QAction::triggered, this, forms::Guarded([this] { mmAboutClick(); }));
 
     // The window is exactly its client area plus the menu bar, and cannot be resized.
@@ -212,6 +217,10 @@ void TfrmMain::mmStressTestClick() {
 
 void TfrmMain::mmFormulasClick() {
     frmFormulae->exec();
+}
+
+void TfrmMain::mmStressHelpClick() {
+    ShowStressHelp(this);
 }
 
 void TfrmMain::mmAboutClick() {

@@ -101,7 +101,7 @@ TfrmPrintPreview::TfrmPrintPreview() {
     mmSavePdf = MakeItem(mmFile, "mmSavePdf", QStringLiteral("Save as P&DF..."),
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mmSavePdf->setStatusTip(QStringLiteral("Save the report as a PDF file"));
-    mmExportCsv = MakeItem(mmFile, "mmExportCsv", QStringLiteral("Export &CSV..."));
+    mmExportCsv = MakeItem(mmFile, "mmExportCsv", QStringLiteral("&Export CSV..."));
     mmExportCsv->setStatusTip(
         QStringLiteral("Save the year-by-year schedule as a table for spreadsheets (CSV)"));
     N4 = MakeSeparator(mmFile, "N4");

@@ -4,6 +4,7 @@
 // the report has them, and a file that cannot be written reported with the preview left as
 // it was.
 
+#include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 using testing_support::RunWithModal;
 using testing_support::RunWithModals;
@@ -130,7 +132,7 @@ TEST_F(SaveFromPreviewTest, CommandsAreInTheFileMenuAndOnTheToolbar) {
     EXPECT_EQ(file[4], form->mmClose);
     EXPECT_EQ(form->mmSavePdf->text(), QStringLiteral("Save as P&DF..."));
     EXPECT_EQ(form->mmSavePdf->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    EXPECT_EQ(form->mmExportCsv->text(), QStringLiteral("Export &CSV..."));
+    EXPECT_EQ(form->mmExportCsv->text(), QStringLiteral("&Export CSV..."));
     EXPECT_FALSE(form->mmSavePdf->statusTip().isEmpty());
     EXPECT_FALSE(form->mmExportCsv->statusTip().isEmpty());
     EXPECT_EQ(form->sbtnSavePdf->toolTip(), QStringLiteral("Save as PDF"));
@@ -209,6 +211,26 @@ TEST_F(SaveFromPreviewTest, TheSavedFileGetsTheExtensionOfItsKind) {
             EXPECT_FALSE(QFile::exists(typed));
         }
     }
+}
+
+// Ctrl+P prints, as in the Stress Test window, whichever control has the focus.
+TEST_F(SaveFromPreviewTest, CtrlPPrintsFromAnyControl) {
+    reporting::PrinterDevice::Global().SetHasPrintersOverride(false);
+    Showing([&] {
+        const std::vector<QWidget*> controls = {form->OvcNumericFieldZoomFactor,
+                                                form->OvcNumericFieldPageNumber};
+        for (QWidget* focus : controls) {
+            SCOPED_TRACE(focus->objectName().toStdString());
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            focus->setFocus();
+            const auto box = testing_support::CaptureMessageBox(
+                [&] { QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier); });
+            ASSERT_TRUE(box.has_value());
+            EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
+        }
+    });
+    reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);
 }
 
 TEST_F(SaveFromPreviewTest, ExportCsvIsOffWithoutASchedule) {
