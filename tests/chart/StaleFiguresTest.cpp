@@ -52,7 +52,12 @@ protected:
 };
 
 TEST_F(StaleFiguresTest, OpeningRunsAtOnce) {
-    OpenAfter(GivenYears());
+    app::SetStressTestEntry(&quimbly_show_stress_test);
+    frmInput->DrawdownCase = GivenYears();
+    // The run has started by the time the command returns, before any wait for typing.
+    QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);
+    window = frmMain->findChild<TfrmStress*>(QStringLiteral("frmStress"));
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->running());
     EXPECT_FALSE(DebouncePending());
     ExpectStale(QStringLiteral("Running 10,000 paths..."));
