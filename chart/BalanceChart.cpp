@@ -175,6 +175,12 @@ void BalanceChart::SetCurrent(bool current) {
     current_ = current;
     // Faded, as a disabled control is: still there to compare, plainly not the answer.
     chart()->setOpacity(current ? 1.0 : 0.3);
+    // Nor are a year's figures read off it meanwhile.
+    if (!current && pointed_) {
+        pointed_.reset();
+        QToolTip::hideText();
+        emit yearPointed(QString());
+    }
 }
 
 QString BalanceChart::YearFigures(int year) const {
@@ -191,7 +197,7 @@ QString BalanceChart::YearFigures(int year) const {
 }
 
 std::optional<int> BalanceChart::YearAt(const QPoint& viewportPoint) const {
-    if (bands_.empty())
+    if (bands_.empty() || !current_)
         return std::nullopt;
     const QPointF inChart = chart()->mapFromScene(mapToScene(viewportPoint));
     // Each year owns the half year either side of it, the first and the last included.

@@ -38,7 +38,8 @@ public:
     // The figures of a year in words: its percentiles and the schedule's balance; empty for a
     // year not drawn.
     QString YearFigures(int year) const;
-    // The year at a point of the view (its viewport's coordinates), if one is drawn there.
+    // The year at a point of the view (its viewport's coordinates), if one is drawn there and
+    // the chart is current.
     std::optional<int> YearAt(const QPoint& viewportPoint) const;
     // The point of the view (viewport coordinates) where a year's median stands.
     QPoint PointOf(int year) const;

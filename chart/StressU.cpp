@@ -188,6 +188,10 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     lblPointed->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QString pointHint = tr("Point at a year to see its figures.");
     lblPointed->setText(pointHint);
+    // Room for a year's figures on up to three lines, always: were the chart to move as the
+    // line grows, the year under the pointer would change with it.
+    lblPointed->setFixedHeight(3 * lblPointed->fontMetrics().lineSpacing());
+    lblPointed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chartColumn->addWidget(chtBalance, 1);
     chartColumn->addWidget(lgdBalance);
     chartColumn->addWidget(lblPointed);

@@ -59,6 +59,13 @@ TEST_F(ChartLabelsTest, PointingAtAYearShowsItsFigures) {
     PointAt(QPoint(1, 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == hint; }, 2000))
         << window->lblPointed->text().toStdString();
+    // Figures that are not the fields' are not read off the chart.
+    PointAt(window->chtBalance->PointOf(5));
+    ASSERT_EQ(window->lblPointed->text(), year5);
+    Retype(window->edtW, QStringLiteral("9000"));
+    EXPECT_EQ(window->lblPointed->text(), hint);
+    PointAt(window->chtBalance->PointOf(6));
+    EXPECT_EQ(window->lblPointed->text(), hint);
 }
 
 // Balances of 10^39 and more: every label of the value axis is an amount in the currency.
