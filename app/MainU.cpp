@@ -3,10 +3,10 @@
 
 #include "app/StressPlan.h"
 #include "app/StressTestOpener.h"
+#include "fields/QuantityFields.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "help/StressHelpU.h"
-#include "fields/QuantityFields.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"

@@ -35,8 +35,8 @@ chart::StressStart StressStartFor(const TDrawdownCase& c) {
         return start;
     const std::string ending = regional::FormatCurrency(last.RunningBalance);
     if (N - 1 < lowest) {
-        start.note = "N is 1, though the report cannot fund even year 1 in full: it ends at " +
-                     ending + ".";
+        start.note =
+            "N is 1, though the report cannot fund even year 1 in full: it ends at " + ending + ".";
         return start;
     }
     start.plan.N = N - 1;

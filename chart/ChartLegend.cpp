@@ -22,8 +22,7 @@ struct Layout {
     qreal height = 0;
 };
 
-Layout Arrange(const std::vector<LegendEntry>& entries, const QFontMetricsF& metrics,
-               qreal width) {
+Layout Arrange(const std::vector<LegendEntry>& entries, const QFontMetricsF& metrics, qreal width) {
     const qreal swatch = 2 * metrics.height();
     const qreal gap = metrics.height() / 2;
     const qreal between = 1.5 * metrics.height();

@@ -19,8 +19,8 @@ namespace chart {
 
 struct LegendEntry {
     QString name;
-    QBrush fill;     // a band's colour; Qt::NoBrush for a line
-    QPen line;       // a line's pen; Qt::NoPen for a band
+    QBrush fill; // a band's colour; Qt::NoBrush for a line
+    QPen line;   // a line's pen; Qt::NoPen for a band
 };
 
 // The height the entries take in rows at `width` in `font` (device pixels of the painter

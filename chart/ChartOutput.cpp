@@ -109,8 +109,7 @@ QByteArray ChartPagePng(const ChartPage& content) {
     probe.setDevicePixelRatio(ratio);
     const qreal width = chart.width();
     const qreal text = TextHeight(content, &probe, width - 2 * Margin);
-    const qreal legend =
-        LegendHeight(content.Legend, PageFont(false), width - 2 * Margin, &probe);
+    const qreal legend = LegendHeight(content.Legend, PageFont(false), width - 2 * Margin, &probe);
     const qreal gap = Gap(&probe);
     const qreal height = Margin + text + gap + chart.height() + gap + legend + Margin;
     QImage image(QSize(static_cast<int>(std::ceil(width * ratio)),

@@ -21,9 +21,9 @@ class QGraphicsView;
 namespace chart {
 
 struct ChartPage {
-    QString Title;                  // the document's and the print job's name; the first line
-    QStringList Lines;              // the plan and the figures, a line each, below the title
-    QGraphicsView* Chart = nullptr; // the chart, drawn below them
+    QString Title;                   // the document's and the print job's name; the first line
+    QStringList Lines;               // the plan and the figures, a line each, below the title
+    QGraphicsView* Chart = nullptr;  // the chart, drawn below them
     std::vector<LegendEntry> Legend; // below the chart
 };
 

@@ -10,8 +10,7 @@
 
 namespace chart {
 
-QStringList PlanLines(const stress::Plan& plan, const stress::Source& source,
-                      double targetPercent);
+QStringList PlanLines(const stress::Plan& plan, const stress::Source& source, double targetPercent);
 
 // "returns.csv, 2001 to 2003 (3 years)"
 QString ReturnsFileWords(const stress::ReturnsTable& table);

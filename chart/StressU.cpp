@@ -229,8 +229,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(btnCancel, &QPushButton::clicked, this, forms::Guarded([this] { CancelRun(); }));
     connect(btnRun, &QPushButton::clicked, this, forms::Guarded([this] { RunNow(); }));
     connect(mmPrint, &QAction::triggered, this, forms::Guarded([this] { PrintChart(); }));
-    connect(mmSaveChart, &QAction::triggered, this,
-            forms::Guarded([this] { mmSaveChartClick(); }));
+    connect(mmSaveChart, &QAction::triggered, this, forms::Guarded([this] { mmSaveChartClick(); }));
     connect(mmClose, &QAction::triggered, this, &QWidget::close);
 
     UseLognormal();
@@ -366,9 +365,9 @@ void TfrmStress::SaveChart(const QString& fileName, chart::ChartFileKind kind) {
 
 void TfrmStress::mmSaveChartClick() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const std::optional<forms::SaveChoice> choice = forms::AskSaveFile(
-        this, tr("Save Chart"), QDir(documents).filePath(QStringLiteral("chart.png")),
-        ChartFilters);
+    const std::optional<forms::SaveChoice> choice =
+        forms::AskSaveFile(this, tr("Save Chart"),
+                           QDir(documents).filePath(QStringLiteral("chart.png")), ChartFilters);
     if (choice)
         SaveChart(choice->fileName,
                   choice->filter == 1 ? chart::ChartFileKind::Pdf : chart::ChartFileKind::Png);

@@ -46,15 +46,15 @@ std::optional<SaveChoice> AskSaveFile(QWidget* parent, const QString& caption,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString typed = dialog.selectedFiles().constFirst();
-    const SaveChoice choice =
-        SaveChoiceFor(typed, filters, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    const SaveChoice choice = SaveChoiceFor(
+        typed, filters, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
     // The dialog asked about the name it was given, not about the one made here.
     if (choice.fileName != typed && QFileInfo::exists(choice.fileName)) {
-        const auto answer = QMessageBox::warning(
-            parent, caption,
-            QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                .arg(QFileInfo(choice.fileName).fileName()),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const auto answer =
+            QMessageBox::warning(parent, caption,
+                                 QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QFileInfo(choice.fileName).fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return std::nullopt;
     }

@@ -8,8 +8,8 @@
 #include "tests/chart/StressWindowFixture.h"
 #include "tests/common/SampleSettings.h"
 
-#include <QCategoryAxis>
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -34,10 +34,10 @@ TEST_F(ChartLabelsTest, TheValueAxisSaysTheAmountsAreAsPaid) {
     QStringList names;
     for (const chart::LegendEntry& entry : window->lgdBalance->Entries())
         names << entry.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("10th to 90th percentile"),
-                                  QStringLiteral("25th to 75th percentile"),
-                                  QStringLiteral("Median"),
-                                  QStringLiteral("Every year at R (the report)")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("10th to 90th percentile"),
+                           QStringLiteral("25th to 75th percentile"), QStringLiteral("Median"),
+                           QStringLiteral("Every year at R (the report)")}));
 }
 
 // With no volatility every path is the report's schedule; the worked example's balance at the
@@ -101,8 +101,8 @@ TEST_F(ChartLabelsTest, OneYearIsOneYear) {
     Open();
     Retype(window->edtN, QStringLiteral("1"));
     ASSERT_TRUE(WaitForFigures());
-    EXPECT_TRUE(window->lblSuccess->text().startsWith(
-        QStringLiteral("Chance the money lasts 1 year: ")));
+    EXPECT_TRUE(
+        window->lblSuccess->text().startsWith(QStringLiteral("Chance the money lasts 1 year: ")));
     EXPECT_TRUE(window->lblSafe->text().startsWith(
         QStringLiteral("Safe withdrawal (lasts 1 year in 90.00% of paths): ")));
 

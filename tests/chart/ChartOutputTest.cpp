@@ -92,8 +92,8 @@ TEST_F(ChartOutputTest, TheSavedPageCarriesThePlanAndTheFigures) {
     Open();
     const QString pdf = dir.file(QStringLiteral("chart.pdf"));
     window->SaveChart(pdf, chart::ChartFileKind::Pdf);
-    const QString text = pdf_tools::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
-                             .simplified();
+    const QString text =
+        pdf_tools::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
     const QStringList expected = {
         QStringLiteral("Quimbly Stress Test"),
         QStringLiteral("Plan: starting amount (A) $100,000.00, withdrawal in year 1 (W) "
@@ -178,8 +178,8 @@ TEST_F(ChartOutputTest, AFullDiskIsToldAsTheReportsWindowTellsIt) {
         SaveFromMenu(filter, target, [&](QWidget* w) {
             auto* message = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(message, nullptr);
-            box = testing_support::MessageBoxSeen{message->windowTitle(), message->text(),
-                                                  message->icon(), {}};
+            box = testing_support::MessageBoxSeen{
+                message->windowTitle(), message->text(), message->icon(), {}};
             message->accept();
         });
         ASSERT_TRUE(box.has_value());

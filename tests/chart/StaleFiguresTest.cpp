@@ -135,8 +135,8 @@ TEST_F(StaleFiguresTest, FiguresOfOtherInputsAreGreyedWithTheReason) {
 TEST_F(StaleFiguresTest, OpeningWithAnInvalidPlanShowsNoFiguresOfTheOneBefore) {
     OpenAfter(samples::MakeCase(qARIN, 1000000, 40000, 6, 3, 30));
     ASSERT_TRUE(WaitForFigures());
-    EXPECT_TRUE(window->lblSuccess->text().startsWith(
-        QStringLiteral("Chance the money lasts 30 years: ")));
+    EXPECT_TRUE(
+        window->lblSuccess->text().startsWith(QStringLiteral("Chance the money lasts 30 years: ")));
     window->close();
 
     OpenAfter(samples::MakeCase(qAWRI, -1000, 40000, 6, 3, 1));
@@ -149,16 +149,15 @@ TEST_F(StaleFiguresTest, OpeningWithAnInvalidPlanShowsNoFiguresOfTheOneBefore) {
         EXPECT_TRUE(figure->text().isEmpty()) << figure->text().toStdString();
     EXPECT_EQ(window->chtBalance->medianLine()->count(), 0);
     EXPECT_EQ(window->chtBalance->scheduleLine()->count(), 0);
-    ExpectStale(
-        QStringLiteral("The starting amount must be from $0.00 to $9,999,999,999.99."));
+    ExpectStale(QStringLiteral("The starting amount must be from $0.00 to $9,999,999,999.99."));
 }
 
 TEST_F(StaleFiguresTest, ClosingTheWindowStopsItsRunAtOnce) {
     Open();
     window->edtN->setValue(1000);
     Retype(window->edtPaths, QStringLiteral("1000000"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->running() && window->pbRun->value() > 0; },
-                                10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return window->running() && window->pbRun->value() > 0; }, 10000));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->running());

@@ -128,8 +128,8 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
         "2003: 50.00%, 0.00%.");
     EXPECT_EQ(window->lblSource->text(), shown);
     // The file gives the returns and the inflation: what it does not use cannot be typed.
-    for (auto* unused : {window->edtR, window->edtI, window->edtSigma, window->edtPaths,
-                         window->edtSeed})
+    for (auto* unused :
+         {window->edtR, window->edtI, window->edtSigma, window->edtPaths, window->edtSeed})
         EXPECT_FALSE(unused->isEnabled()) << unused->objectName().toStdString();
     EXPECT_TRUE(window->edtN->isEnabled());
 
@@ -143,8 +143,8 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     QTest::mouseClick(window->btnLognormal, Qt::LeftButton);
     ASSERT_TRUE(WaitForFigures());
     EXPECT_EQ(window->shownResult()->paths, 10000);
-    for (auto* used : {window->edtR, window->edtI, window->edtSigma, window->edtPaths,
-                       window->edtSeed})
+    for (auto* used :
+         {window->edtR, window->edtI, window->edtSigma, window->edtPaths, window->edtSeed})
         EXPECT_TRUE(used->isEnabled()) << used->objectName().toStdString();
 }
 

@@ -50,9 +50,9 @@ TEST_F(StressWindowTest, AtATargetOf100PercentTheSafeWithdrawalIsTheSmallestPath
 
 TEST_F(StressWindowTest, AFieldsRangeReadsTheSameInTheStatusTheErrorBoxAndTheMask) {
     Open();
-    entry::NumericField* const fieldOf[] = {
-        window->edtA,     window->edtW,     window->edtR,    window->edtI,     window->edtN,
-        window->edtSigma, window->edtPaths, window->edtSeed, window->edtTarget};
+    entry::NumericField* const fieldOf[] = {window->edtA,     window->edtW,    window->edtR,
+                                            window->edtI,     window->edtN,    window->edtSigma,
+                                            window->edtPaths, window->edtSeed, window->edtTarget};
     for (const fields::StressField& info : fields::StressFields) {
         SCOPED_TRACE(info.option);
         entry::NumericField* field = fieldOf[static_cast<std::size_t>(info.input)];
@@ -78,8 +78,10 @@ TEST_F(StressWindowTest, AFieldsRangeReadsTheSameInTheStatusTheErrorBoxAndTheMas
                 message->accept();
             });
         ASSERT_TRUE(box.has_value());
-        const QString low = QString::fromStdString(fields::RegionalBound(range.smallest, info.mask));
-        const QString high = QString::fromStdString(fields::RegionalBound(range.largest, info.mask));
+        const QString low =
+            QString::fromStdString(fields::RegionalBound(range.smallest, info.mask));
+        const QString high =
+            QString::fromStdString(fields::RegionalBound(range.largest, info.mask));
         EXPECT_EQ(*box, QStringLiteral("Enter a value from %1 to %2.").arg(low, high));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->running() && !DebouncePending(); }));
         EXPECT_TRUE(window->lblStatus->text().startsWith(

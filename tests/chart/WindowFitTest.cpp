@@ -26,8 +26,8 @@ void ExpectLegendWhole(const chart::ChartLegend* legend) {
 TEST_F(StressWindowTest, TheWindowFitsTheScreenWithItsTitleBarOnIt) {
     Open();
     const QRect room = window->screen()->availableGeometry();
-    SCOPED_TRACE(QStringLiteral("screen room %1 x %2").arg(room.width()).arg(room.height())
-                     .toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("screen room %1 x %2").arg(room.width()).arg(room.height()).toStdString());
     EXPECT_TRUE(room.contains(window->frameGeometry().topLeft()));
     const QSize size = window->size();
     SCOPED_TRACE(QStringLiteral("window %1 x %2, least %3 x %4")

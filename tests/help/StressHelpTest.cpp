@@ -59,20 +59,24 @@ TEST_F(StressHelpTest, SaysWhatTheInputsAndTheFiguresMean) {
         "the same inputs and seed give the same figures on every computer",
         // returns files and their format
         "Each path takes N years in a row from the file",
-        "year,return,inflation", "year,stocks,bonds,inflation", "Rates are in percent",
+        "year,return,inflation",
+        "year,stocks,bonds,inflation",
+        "Rates are in percent",
         "lines that start with # are skipped",
         "a regular file of at most 64 MiB, with lines of at most 1,000 characters and at most "
         "1,000,000 years",
-        "above −100 %", "and at most 1,000 % a year",
+        "above −100 %",
+        "and at most 1,000 % a year",
         // money
-        "each balance is in the money of its own year (nominal)", "first-year money",
+        "each balance is in the money of its own year (nominal)",
+        "first-year money",
         "$100 in year 25 buys what about $49 bought in year 1",
         // a path that runs out
         "A path that runs out counts as $0 from the year whose withdrawal it cannot take in full",
     };
     for (const char* words : said)
-        EXPECT_TRUE(text.contains(QString::fromUtf8(words).simplified()))
-            << words << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(words).simplified())) << words << "\n"
+                                                                          << text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/regional/RegionalPaper.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/regional/RegionalPaper.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDialog>
@@ -59,12 +59,9 @@ TEST(RegionalPaperTest, TheLocalesPaper) {
         const char* locale;
         regional::PaperMillimetres paper;
     } cases[] = {
-        {"C", regional::LetterPaper},
-        {"C.UTF-8", regional::LetterPaper},
-        {"POSIX", regional::LetterPaper},
-        {"en_US.UTF-8", regional::LetterPaper},
-        {"de_DE.UTF-8", regional::A4Paper},
-        {"en_GB.UTF-8", regional::A4Paper},
+        {"C", regional::LetterPaper},       {"C.UTF-8", regional::LetterPaper},
+        {"POSIX", regional::LetterPaper},   {"en_US.UTF-8", regional::LetterPaper},
+        {"de_DE.UTF-8", regional::A4Paper}, {"en_GB.UTF-8", regional::A4Paper},
     };
     int compared = 0;
     for (const auto& c : cases) {

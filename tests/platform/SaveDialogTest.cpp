@@ -28,7 +28,7 @@ TEST(SaveDialogTest, TheNameTellsTheKindAndGetsTheSelectedKindsExtensionOtherwis
         {"/d/chart", 1, "/d/chart.pdf", 1},
         {"/d/chart", 0, "/d/chart.png", 0},
         {"/d/chart.pdf", 1, "/d/chart.pdf", 1},
-        {"/d/chart.PDF", 0, "/d/chart.PDF", 1},   // the name typed wins over the filter
+        {"/d/chart.PDF", 0, "/d/chart.PDF", 1}, // the name typed wins over the filter
         {"/d/chart.png", 1, "/d/chart.png", 0},
         {"/d/chart.jpg", 0, "/d/chart.jpg.png", 0}, // never a PNG image named .jpg
         {"/d/chart.", 1, "/d/chart..pdf", 1},
@@ -61,8 +61,7 @@ TEST(SaveDialogTest, AFileNamedHereIsReplacedOnlyWhenTheUserSaysSo) {
         const int shown = testing_support::RunWithModals(
             [&] {
                 choice = forms::AskSaveFile(nullptr, QStringLiteral("Save Chart"),
-                                            dir.file(QStringLiteral("proposed.png")),
-                                            ChartFilters);
+                                            dir.file(QStringLiteral("proposed.png")), ChartFilters);
             },
             {[&](QWidget* w) {
                  auto* dialog = qobject_cast<QFileDialog*>(w);
@@ -81,7 +80,8 @@ TEST(SaveDialogTest, AFileNamedHereIsReplacedOnlyWhenTheUserSaysSo) {
                  box->button(answer)->click();
              }});
         EXPECT_EQ(shown, 2);
-        EXPECT_EQ(question, QStringLiteral("chart.pdf already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(question,
+                  QStringLiteral("chart.pdf already exists.\nDo you want to replace it?"));
         if (answer == QMessageBox::Yes) {
             ASSERT_TRUE(choice.has_value());
             EXPECT_EQ(*choice, (SaveChoice{chart, 1}));

@@ -393,8 +393,9 @@ TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
     // The page says on its own what its figures are for.
     for (const QString& words :
          {QStringLiteral("Chance the money lasts 11 years"),
-          QStringLiteral("starting amount (A) $100,000.00"), QStringLiteral("volatility (σ) 12.00%"),
-          QStringLiteral("Target success: 90.00%"), QStringLiteral("Every year at R")})
+          QStringLiteral("starting amount (A) $100,000.00"),
+          QStringLiteral("volatility (σ) 12.00%"), QStringLiteral("Target success: 90.00%"),
+          QStringLiteral("Every year at R")})
         EXPECT_TRUE(text.simplified().contains(words)) << words.toStdString() << "\n"
                                                        << text.toStdString();
 }
