@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test's model: 10,000 and 100,000 paths of 40 years on every processor, the same
-// 100,000 on one thread, and the historical windows of a long returns file.
+// 100,000 on one thread and on two (two must never be slower than one, also when another
+// program keeps the processors busy), and the growth factors of one block.
 
 #include "stress/PathStream.h"
 #include "stress/StressModel.h"
@@ -28,6 +29,7 @@ BENCHMARK(BM_StressLognormal)
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({100000, 1})
+    ->Args({100000, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -84,16 +84,17 @@ inline void RaiseOnMathFault() {
         ThrowMathFault(faults);
 }
 
-// One run of engine arithmetic. Clears the floating-point status when it begins, so that a
-// fault left behind by other code is not blamed on this run, and puts back what was there
-// when it ends. The steps go through its members, each of which tests the status at once.
 // Amounts of the drawdown schedule closer to zero than a tenth of a cent are taken as
-// exactly zero, each time one is stored.
+// exactly zero (+0, whatever the amount's sign), each time one is stored; a balance that is
+// not exactly zero but prints as zero keeps its value.
 inline constexpr double ScheduleZeroBand = 0.001;
 inline double ZeroBanded(double amount) {
     return std::fabs(amount) < ScheduleZeroBand ? 0.0 : amount;
 }
 
+// One run of engine arithmetic. Clears the floating-point status when it begins, so that a
+// fault left behind by other code is not blamed on this run, and puts back what was there
+// when it ends. The steps go through its members, each of which tests the status at once.
 class TFloatStatusScope {
 public:
     TFloatStatusScope() {

@@ -37,10 +37,17 @@ bool TfrmStress::running() const {
 }
 
 std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
-    const entry::NumericField* const fields[] = {edtA,     edtW,     edtR,    edtI,     edtN,
-                                                 edtSigma, edtPaths, edtSeed, edtTarget};
-    for (const fields::StressField& info : fields::StressFields) {
-        const entry::NumericField* field = fields[static_cast<std::size_t>(info.input)];
+    using fields::StressInput;
+    const struct {
+        StressInput input;
+        const entry::NumericField* field;
+    } shown[] = {{StressInput::A, edtA},          {StressInput::W, edtW},
+                 {StressInput::R, edtR},          {StressInput::I, edtI},
+                 {StressInput::N, edtN},          {StressInput::Sigma, edtSigma},
+                 {StressInput::Paths, edtPaths},  {StressInput::Seed, edtSeed},
+                 {StressInput::Target, edtTarget}};
+    for (const auto& [input, field] : shown) {
+        const fields::StressField& info = fields::FieldOf(input);
         // A field the source does not use cannot be put right, and need not be.
         if (!field->isEnabled())
             continue;

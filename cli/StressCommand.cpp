@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quimbly stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]
-//                [--returns FILE] [--json]
+//                [--history | --returns FILE] [--stocks S] [--fee F] [--paths-csv FILE] [--json]
 // The figures the stress test window shows beside its chart, from the same model, with the
 // same fields' ranges and defaults.
 
@@ -9,6 +9,7 @@
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
 #include "stress/StressModel.h"
+#include "stress/UsHistory.h"
 
 #include <QFile>
 
@@ -27,13 +28,15 @@ QString OptionName(const StressField& field) {
 }
 
 // The value of a field's option, or the field's starting value when the option is absent
-// and may be; the amounts, rates and years must be given.
-double ReadField(const QCommandLineParser& parser, StressInput input) {
+// and may be; the amounts, rates and years must be given, except the rates that a historical
+// source does not use.
+double ReadField(const QCommandLineParser& parser, StressInput input, bool historical = false) {
     const StressField& field = fields::FieldOf(input);
     const QString name = QString::fromLatin1(field.option);
     const QString range = FieldRange(field.mask, field.low, field.high);
     if (!parser.isSet(name)) {
-        if (input <= StressInput::N)
+        const bool rate = input == StressInput::R || input == StressInput::I;
+        if (input <= StressInput::N && !(rate && historical))
             throw UsageProblem(
                 QStringLiteral("%1 is missing; give %2").arg(OptionName(field), range));
         return field.initial;
@@ -53,6 +56,10 @@ QString ValueName(StressInput input) {
         return QStringLiteral("K");
     case StressInput::Target:
         return QStringLiteral("T");
+    case StressInput::Stocks:
+        return QStringLiteral("S");
+    case StressInput::Fee:
+        return QStringLiteral("F");
     default:
         return QStringLiteral("X");
     }
@@ -78,10 +85,18 @@ void RunStress(const QString& program, const QStringList& arguments) {
         parser.addOption(
             {QString::fromLatin1(field.option), help + QLatin1Char('.'), ValueName(field.input)});
     }
+    parser.addOption({QStringLiteral("history"),
+                      QStringLiteral("U.S. history 1871-2022 (built in) instead of the lognormal "
+                                     "model: each N consecutive years are one path, stocks and "
+                                     "bonds mixed by --stocks.")});
     parser.addOption({QStringLiteral("returns"),
                       QStringLiteral("Historical returns instead of the lognormal model: lines of "
-                                     "year,return,inflation in percent; each N consecutive years "
-                                     "are one path."),
+                                     "year,return,inflation or year,stocks,bonds,inflation in "
+                                     "percent; each N consecutive years are one path."),
+                      QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("paths-csv"),
+                      QStringLiteral("With a historical source, write the table of its windows "
+                                     "(- for standard output)."),
                       QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("json"), QStringLiteral("Print the figures as one line of JSON.")});
@@ -91,21 +106,41 @@ void RunStress(const QString& program, const QStringList& arguments) {
         throw UsageProblem(
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
 
+    const bool builtIn = parser.isSet(QStringLiteral("history"));
+    const bool fromFile = parser.isSet(QStringLiteral("returns"));
+    if (builtIn && fromFile)
+        throw UsageProblem(QStringLiteral("--history and --returns exclude each other"));
+    const bool historical = builtIn || fromFile;
+    const QString sourceOption =
+        builtIn ? QStringLiteral("--history") : QStringLiteral("--returns");
     const stress::Plan plan{ReadField(parser, StressInput::A), ReadField(parser, StressInput::W),
-                            ReadField(parser, StressInput::R), ReadField(parser, StressInput::I),
+                            ReadField(parser, StressInput::R, historical),
+                            ReadField(parser, StressInput::I, historical),
                             static_cast<int>(ReadField(parser, StressInput::N))};
     stress::Source source;
     source.sigma = ReadField(parser, StressInput::Sigma);
     source.paths = static_cast<std::int64_t>(ReadField(parser, StressInput::Paths));
     source.seed = static_cast<std::uint64_t>(ReadField(parser, StressInput::Seed));
+    source.stockShare = ReadField(parser, StressInput::Stocks);
+    source.feePercent = ReadField(parser, StressInput::Fee);
     const double target = ReadField(parser, StressInput::Target);
-    if (parser.isSet(QStringLiteral("returns"))) {
+    if (historical) {
         // A historical source has its own paths: the lognormal model's options would be
         // dropped without a word.
         for (StressInput unused : {StressInput::Sigma, StressInput::Paths, StressInput::Seed})
             if (parser.isSet(QString::fromLatin1(fields::FieldOf(unused).option)))
-                throw UsageProblem(QStringLiteral("%1 is not used with --returns")
-                                       .arg(OptionName(fields::FieldOf(unused))));
+                throw UsageProblem(QStringLiteral("%1 is not used with %2")
+                                       .arg(OptionName(fields::FieldOf(unused)), sourceOption));
+    }
+    if (builtIn) {
+        const stress::ReturnsTable& history = stress::UsHistory();
+        if (static_cast<std::size_t>(plan.N) > history.years.size())
+            throw UsageProblem(
+                QStringLiteral("The history has %1 years; the years must be at most %1.")
+                    .arg(history.years.size()));
+        source.history = history;
+    }
+    if (fromFile) {
         const QString fileName = SingleValue(parser, QStringLiteral("returns"));
         if (fileName.isEmpty())
             throw UsageProblem(QStringLiteral("--returns needs a file name"));
@@ -116,6 +151,22 @@ void RunStress(const QString& program, const QStringList& arguments) {
             throw UsageProblem(QStringLiteral("--returns %1: %2")
                                    .arg(fileName, QString::fromStdString(error.what())));
         }
+    }
+    // The stock share mixes the two columns of a stock/bond table; nothing else has them.
+    if (parser.isSet(QStringLiteral("stocks")) &&
+        !(source.history && source.history->stocksAndBonds))
+        throw UsageProblem(QStringLiteral("--stocks needs a table of stocks and bonds: --history "
+                                          "or a --returns file of year,stocks,bonds,inflation"));
+    const QString pathsCsv = SingleValue(parser, QStringLiteral("paths-csv"));
+    if (parser.isSet(QStringLiteral("paths-csv"))) {
+        if (pathsCsv.isEmpty())
+            throw UsageProblem(QStringLiteral("--paths-csv needs a file name"));
+        if (!historical)
+            throw UsageProblem(
+                QStringLiteral("--paths-csv needs a historical source: --history or --returns"));
+        if (IsStandardOutput(pathsCsv) && parser.isSet(QStringLiteral("json")))
+            throw UsageProblem(QStringLiteral("--json and a file on standard output (-) exclude "
+                                              "each other"));
     }
     const bool json = parser.isSet(QStringLiteral("json"));
 
@@ -128,24 +179,49 @@ void RunStress(const QString& program, const QStringList& arguments) {
     if (!result)
         throw CalculationError(QStringLiteral("The stress test did not finish."));
 
+    if (!pathsCsv.isEmpty()) {
+        WriteOutputs({{pathsCsv, QByteArray::fromStdString(fields::WindowsCsv(result->windows))}});
+        if (IsStandardOutput(pathsCsv))
+            return;
+    }
+    const bool windows = historical && !result->windows.empty();
     if (json) {
-        Print(QStringLiteral("{\"paths\":%1,\"success\":%2,\"safe_withdrawal\":%3,"
-                             "\"years_p10\":%4,\"years_p50\":%5,\"years_p90\":%6}\n")
-                  .arg(result->paths)
-                  .arg(JsonNumber(result->success), JsonNumber(result->safeWithdrawal))
-                  .arg(result->yearsP10)
-                  .arg(result->yearsP50)
-                  .arg(result->yearsP90));
+        QString line = QStringLiteral("{\"paths\":%1,\"success\":%2,\"safe_withdrawal\":%3,"
+                                      "\"years_p10\":%4,\"years_p50\":%5,\"years_p90\":%6,"
+                                      "\"needed_amount\":%7")
+                           .arg(result->paths)
+                           .arg(JsonNumber(result->success), JsonNumber(result->safeWithdrawal))
+                           .arg(result->yearsP10)
+                           .arg(result->yearsP50)
+                           .arg(result->yearsP90)
+                           .arg(JsonNumber(result->neededAmount));
+        if (windows)
+            line += QStringLiteral(",\"first_start\":%1,\"last_start\":%2,\"worst_start\":%3,"
+                                   "\"worst_years\":%4")
+                        .arg(result->windows.front().start)
+                        .arg(result->windows.back().start)
+                        .arg(result->worstStart)
+                        .arg(result->worstYears);
+        Print(line + QStringLiteral("}\n"));
         return;
     }
     // The window's figures, in its words and the regional formats it uses.
     const int N = plan.N;
-    Print(Text(fields::PathsSentence(result->paths)) + QLatin1Char('\n') +
-          Text(fields::SuccessSentence(N, result->success)) + QLatin1Char('\n') +
-          Text(fields::YearsSentence(N, result->yearsP10, result->yearsP50, result->yearsP90)) +
-          QLatin1Char('\n') +
-          Text(fields::SafeWithdrawalSentence(N, target, result->safeWithdrawal)) +
-          QLatin1Char('\n'));
+    QString text = Text(fields::PathsSentence(result->paths)) + QLatin1Char('\n');
+    if (windows)
+        text += Text(fields::WindowsSentence(result->paths, result->windows.front().start,
+                                             result->windows.back().start)) +
+                QLatin1Char('\n');
+    text += Text(fields::SuccessSentence(N, result->success)) + QLatin1Char('\n') +
+            Text(fields::YearsSentence(N, result->yearsP10, result->yearsP50, result->yearsP90)) +
+            QLatin1Char('\n') +
+            Text(fields::SafeWithdrawalSentence(N, target, result->safeWithdrawal)) +
+            QLatin1Char('\n') +
+            Text(fields::NeededAmountSentence(N, target, result->neededAmount)) + QLatin1Char('\n');
+    if (windows)
+        text += Text(fields::WorstStartSentence(result->worstStart, result->worstYears)) +
+                QLatin1Char('\n');
+    Print(text);
 }
 
 } // namespace
@@ -153,7 +229,7 @@ void RunStress(const QString& program, const QStringList& arguments) {
 const Command StressCommand = {
     "stress",
     "stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]\n"
-    "       [--returns FILE] [--json]",
+    "       [--history | --returns FILE] [--stocks S] [--fee F] [--paths-csv FILE] [--json]",
     "Stress-tests a plan: the chance that the money lasts N years, the years it lasts at the\n"
     "10th, 50th and 90th percentile, and the safe withdrawal at the target success.",
     RunStress,

@@ -33,7 +33,7 @@ FieldRange RangeOf(const char* mask, double low, double high) {
     // A minus sign takes one of the integer positions.
     range.smallestText = picture.AllowsSign() && picture.IntegerDigits() > 1
                              ? "-" + Nines(picture.IntegerDigits() - 1) + fraction
-                             : std::string("0");
+                             : Fixed(0, range.decimals);
     range.smallest = std::stod(range.smallestText);
     range.largest = std::stod(range.largestText);
     // Bounds narrower than the mask's own.

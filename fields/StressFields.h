@@ -11,7 +11,7 @@
 
 namespace fields {
 
-enum class StressInput : std::size_t { A, W, R, I, N, Sigma, Paths, Seed, Target };
+enum class StressInput : std::size_t { A, W, R, I, N, Sigma, Paths, Seed, Target, Stocks, Fee };
 
 struct StressField {
     StressInput input;
@@ -24,7 +24,7 @@ struct StressField {
     bool whole;     // a whole number: the years, the paths, the seed
 };
 
-inline constexpr std::array<StressField, 9> StressFields = {{
+inline constexpr std::array<StressField, 11> StressFields = {{
     {StressInput::A, "A", "The starting amount", "$#,###,###,###.##", 0, 9999999999.99, 0, false},
     {StressInput::W, "W", "The withdrawal", "$#,###,###,###.##", 0, 9999999999.99, 0, false},
     {StressInput::R, "R", "The rate of return", "##.##", -9.99, 99.99, 0, false},
@@ -34,6 +34,8 @@ inline constexpr std::array<StressField, 9> StressFields = {{
     {StressInput::Paths, "paths", "The paths", "#,###,###", 1000, 1000000, 10000, true},
     {StressInput::Seed, "seed", "The seed", "#########", 0, 999999999, 1, true},
     {StressInput::Target, "target", "The target success", "###.##", 1, 100, 90, false},
+    {StressInput::Stocks, "stocks", "The stock share", "###", 0, 100, 75, true},
+    {StressInput::Fee, "fee", "The yearly fee", "#.##", 0, 9.99, 0, false},
 }};
 
 constexpr const StressField& FieldOf(StressInput input) {

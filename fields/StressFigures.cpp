@@ -37,4 +37,30 @@ std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithd
            " of paths): " + regional::FormatCurrency(safeWithdrawal);
 }
 
+std::string NeededAmountSentence(int N, double targetPercent, double neededAmount) {
+    return "Needed starting amount (lasts " + Years(N) + " in " +
+           regional::FormatPercent(targetPercent) +
+           " of paths): " + regional::FormatCurrency(neededAmount);
+}
+
+std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart) {
+    return Whole(static_cast<double>(windows)) + (windows == 1 ? " retirement" : " retirements") +
+           " starting " + std::to_string(firstStart) + " to " + std::to_string(lastStart);
+}
+
+std::string WorstStartSentence(int worstStart, int worstYears) {
+    return "Worst start: " + std::to_string(worstStart) + ", lasting " + Years(worstYears) +
+           " with this withdrawal";
+}
+
+std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows) {
+    std::string csv = "Start,Years lasted,Lowest balance,Ending balance,Largest withdrawal\r\n";
+    for (const stress::WindowFigures& w : windows)
+        csv += std::to_string(w.start) + ',' + std::to_string(w.yearsLasted) + ',' +
+               regional::FormatPlainAmount(w.lowestReal) + ',' +
+               regional::FormatPlainAmount(w.endingReal) + ',' +
+               regional::FormatPlainAmount(w.largestWithdrawal) + "\r\n";
+    return csv;
+}
+
 } // namespace fields

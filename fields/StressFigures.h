@@ -5,8 +5,11 @@
 //
 // Plain C++ with no Qt.
 
+#include "stress/StressModel.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fields {
 
@@ -19,6 +22,18 @@ std::string YearsSentence(int N, int p10, int p50, int p90);
 // "Safe withdrawal (lasts 30 years in 90.00% of paths): $28,971.81"; `targetPercent` in
 // percent.
 std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithdrawal);
+
+// "Needed starting amount (lasts 30 years in 90.00% of paths): $1,234,567.89"
+std::string NeededAmountSentence(int N, double targetPercent, double neededAmount);
+// "123 retirements starting 1871 to 1993"
+std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart);
+// "Worst start: 1966, lasting 25 years with this withdrawal"
+std::string WorstStartSentence(int worstStart, int worstYears);
+
+// The table of a historical source's windows for spreadsheets: a header, then per window its
+// start year, the years it lasted, its lowest and ending balance and its largest withdrawal
+// in first-year money, plain decimals to the cent, CR LF line ends.
+std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows);
 
 // "1 year", "30 years".
 std::string Years(int N);

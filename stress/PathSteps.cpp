@@ -4,6 +4,7 @@
 #include "calc/Extended.h"
 #include "stress/PathStream.h"
 
+#include <bit>
 #include <cmath>
 
 namespace stress {
@@ -84,15 +85,45 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
             }
     const std::int32_t k = y.k;
     for (std::size_t i = 0; i < count; ++i) {
-        paths.bucket[i] = BucketOf(end[i]);
+        paths.bucket[i] = BucketOf(ShownBalance(end[i]));
         paths.balance[i] = end[i];
         paths.years[i] += static_cast<std::int32_t>((after[i] >= 0) & (paths.years[i] == k - 1));
     }
-    if (y.compound)
-        for (std::size_t i = 0; i < count; ++i) {
-            paths.product[i] *= paths.growthFactor[i];
-            paths.owed[i] = paths.owed[i] * paths.growthFactor[i] + y.nextIndex;
-        }
+    if (!y.compound)
+        return;
+    std::uint8_t outside[FactorBlock];
+    std::uint32_t anyOutside = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double g = paths.growthFactor[i];
+        const double p = paths.product[i] * g;
+        const double q = paths.owed[i] * g + y.nextIndex;
+        const bool out = (paths.shift[i] != 0) | !((q >= OwedLow) & (q <= OwedHigh));
+        outside[i] = static_cast<std::uint8_t>(out);
+        anyOutside |= outside[i];
+        // Bitwise, so that several are worked out at once; the paths outside keep theirs.
+        paths.product[i] = Pick(out, paths.product[i], p);
+        paths.owed[i] = Pick(out, paths.owed[i], q);
+    }
+    // Hardly ever: the year again with Q's exponent taken out first.
+    if (anyOutside != 0)
+        for (std::size_t i = 0; i < count; ++i)
+            if (outside[i] != 0)
+                CompoundShifted(paths.product[i], paths.owed[i], paths.shift[i],
+                                paths.growthFactor[i], y.nextIndex);
+}
+
+void CompoundShifted(double& product, double& owed, std::int32_t& shift, double g, double c) {
+    // Q in [1, 2) first: then Q g + c 2^shift is finite and above zero for any factor and
+    // index the doubles hold (c 2^shift is at most the Q of the year before times the
+    // inflation factor). A Q already lost (an index beyond the doubles) stays lost.
+    if (std::isfinite(owed) && owed > 0) {
+        const int e = std::ilogb(owed);
+        product = std::ldexp(product, -e);
+        owed = std::ldexp(owed, -e);
+        shift -= e;
+    }
+    product *= g;
+    owed = owed * g + std::ldexp(c, shift);
 }
 
 } // namespace stress

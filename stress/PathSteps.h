@@ -7,30 +7,19 @@
 // roundings, then: to 64 bits and to 53. They are done here in double precision, as the
 // correctly rounded result s plus its exact error e (TwoSum for the difference, Dekker's
 // product for the product). Rounding to 64 bits first gives another double than s only when
-// it lands on the midpoint between s and its neighbour, which needs |e| within 2^-12 ulp of
-// half an ulp of s; such a result, and one that is a power of two (where the ulp changes), or
-// outside 2^-900 .. 2^900, or not finite, is "unsure" and worked out again in extended
-// precision. So the block gives the very same bits as the one-at-a-time rule, on every
-// processor.
+// it lands on the midpoint between s and its neighbour; it moves a value by at most 2^-12 ulp
+// of s, so that needs |e| within 2^-12 ulp of half an ulp. The test leaves twice that margin:
+// a result with |e| within 2^-11 ulp of half an ulp, one that is a power of two (where the ulp
+// changes), one outside 2^-900 .. 2^900 (where Dekker's parts may overflow or lose bits), and
+// one that is not finite, is "unsure" and worked out again in extended precision. So the block
+// gives the very same bits as the one-at-a-time rule, on every processor.
 
-#include <bit>
+#include "stress/BandCounter.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace stress {
-
-// A key per double that sorts as the doubles do; its top 20 bits (sign, exponent and eight
-// bits of the fraction: a 256th of a doubling) name the bucket a balance is counted in.
-inline std::uint64_t OrderedKey(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const std::uint64_t negative = 0 - (bits >> 63);
-    return bits ^ (negative | (std::uint64_t(1) << 63));
-}
-inline constexpr int BucketShift = 44;
-inline constexpr std::size_t BucketCount = std::size_t(1) << 20;
-inline std::uint32_t BucketOf(double value) {
-    return static_cast<std::uint32_t>(OrderedKey(value) >> BucketShift);
-}
 
 // What the block's year shares.
 struct BlockYear {
@@ -46,14 +35,35 @@ struct BlockPaths {
     const double* growthFactor = nullptr;
     double* balance = nullptr;     // b_{k-1} in, b_k out
     std::int32_t* years = nullptr; // years lasted so far
-    double* product = nullptr;     // P
-    double* owed = nullptr;        // Q
+    double* product = nullptr;     // P, times 2^shift
+    double* owed = nullptr;        // Q, times 2^shift
+    std::int32_t* shift = nullptr; // 0 until Q leaves its range
     // Out: the bucket of each path's balance after the year.
     std::uint32_t* bucket = nullptr;
 };
 
 // Works out year y of the block.
 void StepBlock(const BlockYear& y, const BlockPaths& paths);
+
+// P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
+// Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is
+// multiplied by it as it is added); whenever Q would leave 2^-960 .. 2^960 the shift takes
+// Q's exponent, so neither overflows nor vanishes over any number of years. Multiplying by a
+// power of two changes no bit of a product or a sum in range, so a path whose Q stays in range
+// keeps shift 0 and the figures of the plain sums.
+inline constexpr double OwedLow = 0x1p-960;
+inline constexpr double OwedHigh = 0x1p960;
+void CompoundShifted(double& product, double& owed, std::int32_t& shift, double g, double c);
+inline void Compound(double& product, double& owed, std::int32_t& shift, double g, double c) {
+    const double p = product * g;
+    const double q = owed * g + c;
+    if (shift == 0 && q >= OwedLow && q <= OwedHigh) {
+        product = p;
+        owed = q;
+    } else {
+        CompoundShifted(product, owed, shift, g, c);
+    }
+}
 
 // The same steps one at a time in extended precision, as the schedule works them.
 double AfterWithdrawal(double balance, double withdrawal);

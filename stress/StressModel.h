@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test: how likely the money lasts when the yearly return is not always R.
 //
-// Year k = 1 .. N of a path: the withdrawal W * c_k is taken at the start (c_1 = 1, and each
-// year's inflation raises the next: c_{k+1} = c_k * i), the rest grows by g_k:
-//     a_k = b_{k-1} - W * c_k,    b_k = a_k * g_k,    b_0 = A.
+// Year k = 1 .. N of a path: the withdrawal w_k is taken at the start (w_1 = W, and each
+// year's inflation raises the next: w_{k+1} = w_k * i, so w_k = W * c_k with c_1 = 1 and
+// c_{k+1} = c_k * i), the rest grows by g_k:
+//     a_k = b_{k-1} - w_k,    b_k = a_k * g_k,    b_0 = A.
 // Every step is worked out in extended precision and stored as a double, and an amount closer
 // to zero than a tenth of a cent is taken as zero, as the drawdown report does; so with every
 // g_k = r the balances are the report's "Balance at End of Year".
@@ -16,9 +17,35 @@
 // of a returns file, g_k = 1 + return/100 and i = 1 + inflation/100 of that year.
 //
 // A path lasts N years when a_N >= 0; the years it lasts are the number of years k <= N with
-// a_k >= 0 (once a_k is negative every later one is too). a_N is linear in W,
+// a_k >= 0 (once a_k is negative every later one is too). Without rounding, a_N is linear in W,
 //     a_N = A * P - W * Q,   P = g_1 ... g_{N-1},   Q = sum(k) c_k * g_k ... g_{N-1},
-// so the largest W with which the path lasts is A * P / Q, exactly.
+// so the largest W with which the path lasts is A * P / Q. P and Q are summed in double
+// precision (times a power of two where they would leave the doubles' range: PathSteps.h), so
+// the figure is within about N units in the last place of A * P / Q; the stored steps round
+// too, so the path run with W at that figure may end a hair on either side of zero.
+//
+// Amounts beyond the doubles. A balance that passes the largest double becomes infinite and
+// keeps its sign, so it still ranks above (or below) every finite balance and the years its
+// path lasts still count; a negative one stays negative, as it would. The run fails with the
+// engine's overflow error (EOverflow, "Floating point overflow", where the drawdown report
+// stops too) rather than give a figure the doubles cannot hold: when a balance shown (a band of
+// any year) is infinite; when a withdrawal beyond the doubles is taken from a balance beyond
+// them (the sign is lost); when an infinite balance belongs to a path that runs out by its
+// largest withdrawal (it fell back within range: the years it lasts are not known); and when
+// an index c passes the largest double (Q is lost).
+//
+// The bands: the percentiles of each year's end balances, where a path that has run out (a_k
+// below zero, and so every later balance) counts as 0 from year k on; so no band is below zero.
+//
+// Stock/bond tables and the fee. A table of stocks and bonds (ReturnsTable::stocksAndBonds)
+// grows by g_k = 1 + (s * stocks_k + (100 - s) * bonds_k) / 10000 with s the stock share in
+// percent, rebalanced every year; a fee f takes f percent of the grown balance:
+// b_k = a_k * g_k * (1 - f/100). The year's factor g_k * (1 - f/100) is worked out in extended
+// precision and stored as a double before the step; with f = 0 it is g_k itself, and every
+// figure is what it is without a fee.
+//
+// The needed starting amount of a path: the smallest A with which it lasts N years. a_N is
+// linear in A, so it is W * Q / P, worked out from the same P and Q.
 //
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
@@ -49,7 +76,22 @@ struct Source {
     double sigma = 12.0;        // percent
     std::int64_t paths = 10000; // at least 1
     std::uint64_t seed = 1;
-    std::optional<ReturnsTable> history;
+    std::optional<ReturnsTable> history; // a returns file, or the built-in history
+    double stockShare = 75; // percent in stocks, for a stock/bond table; the rest in bonds
+    double feePercent = 0;  // a yearly fee, percent of the balance after growth
+};
+
+// One historical window (a returns file or the built-in history): a path.
+struct WindowFigures {
+    int start = 0;       // the calendar year the window starts
+    int yearsLasted = 0; // with the plan's W
+    // The end-of-year balances in first-year money, b_k / c_{k+1}, counted as 0 once the path
+    // has run out: their lowest and the last.
+    double lowestReal = 0;
+    double endingReal = 0;
+    double largestWithdrawal = 0; // the largest first-year W that lasts N years
+    double neededAmount = 0;      // the smallest A that lasts N years with the plan's W
+    bool operator==(const WindowFigures&) const = default;
 };
 
 // The percentiles drawn as the chart's bands and median.
@@ -64,14 +106,28 @@ struct Result {
     double success = 0;        // lasting / paths
     double safeWithdrawal = 0; // the largest first-year W that lasts in the target share
     int yearsP10 = 0, yearsP50 = 0, yearsP90 = 0;
-    std::vector<BalanceBand> balances; // end of year 0 (A) to N
+    // End of year 0 (A) to N; a path that has run out counts as 0 from the year whose
+    // withdrawal it could not take.
+    std::vector<BalanceBand> balances;
+    // The share of paths that have run out by the end of year 0 (none) to N.
+    std::vector<double> runOut;
+    // The target quantile of the paths' needed starting amounts: the k-th smallest, k =
+    // ceil(p * paths) with p the target share.
+    double neededAmount = 0;
+    // Historical sources: every window, by start year; the worst (the one whose largest
+    // withdrawal is the smallest, the earliest on a tie) and the years it lasts with W.
+    std::vector<WindowFigures> windows;
+    int worstStart = 0;
+    int worstYears = 0;
     bool operator==(const Result&) const = default;
 };
 
 struct RunControl {
     int threads = 0;                           // 0: one per processor
     const std::atomic<bool>* cancel = nullptr; // set to stop; Run then returns nothing
-    // Called after each year with the years done and N, from a worker thread.
+    // Called after each year with the years done and N, from one of the run's threads (the
+    // caller's or another) while the others wait. What it throws ends the run and is
+    // rethrown by Run.
     std::function<void(int, int)> progress;
 };
 
@@ -87,7 +143,9 @@ std::int64_t PathCount(const Source& source, int N);
 
 // Runs every path. `targetPercent` is the target success share in percent. Returns nothing
 // when cancelled. Throws std::invalid_argument for N below 1, no paths, or a returns file with
-// fewer than N years.
+// fewer than N years, and EOverflow for amounts beyond the doubles (above). An exception on
+// any of the run's threads (an allocation that fails, the progress report's own) stops them
+// all and is rethrown here, once they have stopped.
 std::optional<Result> Run(const Plan& plan, const Source& source, double targetPercent,
                           const RunControl& control = {});
 

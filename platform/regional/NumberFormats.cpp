@@ -204,4 +204,51 @@ std::string FormatGroupedWhole(double value, const RegionalSettings& settings) {
     return (d.Negative ? "-" : "") + IntegerPart(d, settings.ThousandSeparator);
 }
 
+namespace {
+
+// The report's money format with no symbol and no grouping: the same rounding, so the same
+// cents, whatever the user's regional settings.
+const RegionalSettings& PlainSettings() {
+    static const RegionalSettings plain = [] {
+        RegionalSettings s;
+        s.CurrencySymbol.clear();
+        s.PositiveCurrencyFormat = 0; // "1"
+        s.NegativeCurrencyFormat = 1; // "-1"
+        s.DecimalSeparator = ".";
+        s.ThousandSeparator.clear();
+        return s;
+    }();
+    return plain;
+}
+
+// From 10^15 on the report prints an amount in scientific form to 15 significant digits
+// ("2.04644098782511E28"); the table writes that same value out as a plain decimal.
+std::string PlainDecimal(const std::string& scientific) {
+    const std::size_t e = scientific.find('E');
+    if (e == std::string::npos)
+        return scientific;
+    std::string out;
+    std::size_t i = 0;
+    if (scientific[0] == '-') {
+        out.push_back('-');
+        i = 1;
+    }
+    std::string digits;
+    for (; i < e; ++i)
+        if (scientific[i] != '.')
+            digits.push_back(scientific[i]);
+    // The form is d.ddd...E+XX with a non-negative power here (the value is at least 10^15).
+    const int power = std::stoi(scientific.substr(e + 1));
+    const std::size_t integerDigits = static_cast<std::size_t>(power) + 1;
+    if (digits.size() < integerDigits)
+        digits.append(integerDigits - digits.size(), '0');
+    return out + digits + ".00";
+}
+
+} // namespace
+
+std::string FormatPlainAmount(double value) {
+    return PlainDecimal(FormatCurrency(value, PlainSettings()));
+}
+
 } // namespace regional

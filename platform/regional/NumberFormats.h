@@ -36,4 +36,9 @@ std::string FormatPercent(double value,
 std::string FormatGroupedWhole(double value,
                                const RegionalSettings& settings = RegionalSettings::Current());
 
+// An amount for a table that spreadsheets read: the same cents as FormatCurrency, written as a
+// plain decimal whatever the regional settings (a full stop, two decimals, a minus sign where
+// negative, no symbol, no grouping), in full also past 10^15 ("-41354891078475400000.00").
+std::string FormatPlainAmount(double value);
+
 } // namespace regional

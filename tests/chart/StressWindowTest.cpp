@@ -61,8 +61,10 @@ TEST_F(StressWindowTest, OpensFromTheToolsMenuWithTheLastCalculationAndItsFigure
         EXPECT_EQ(window->chtBalance->innerBand()->upperSeries()->at(year).y(),
                   expected.balances[std::size_t(year)].p75);
     }
-    EXPECT_TRUE(
-        window->chtBalance->valueAxis()->categoriesLabels().contains(QStringLiteral("$50,000")));
+    // No band falls below zero: a path that has run out counts as $0.
+    EXPECT_TRUE(window->chtBalance->valueAxis()->categoriesLabels().contains(QStringLiteral("$0")));
+    for (const stress::BalanceBand& band : expected.balances)
+        EXPECT_GE(band.p10, 0);
 
     // Ctrl+T again brings the same window forward.
     QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);

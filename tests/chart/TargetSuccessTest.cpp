@@ -11,6 +11,7 @@
 #include <QMessageBox>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,12 +51,16 @@ TEST_F(StressWindowTest, AtATargetOf100PercentTheSafeWithdrawalIsTheSmallestPath
 
 TEST_F(StressWindowTest, AFieldsRangeReadsTheSameInTheStatusTheErrorBoxAndTheMask) {
     Open();
-    entry::NumericField* const fieldOf[] = {window->edtA,     window->edtW,    window->edtR,
-                                            window->edtI,     window->edtN,    window->edtSigma,
-                                            window->edtPaths, window->edtSeed, window->edtTarget};
-    for (const fields::StressField& info : fields::StressFields) {
+    using fields::StressInput;
+    const std::pair<StressInput, entry::NumericField*> shown[] = {
+        {StressInput::A, window->edtA},          {StressInput::W, window->edtW},
+        {StressInput::R, window->edtR},          {StressInput::I, window->edtI},
+        {StressInput::N, window->edtN},          {StressInput::Sigma, window->edtSigma},
+        {StressInput::Paths, window->edtPaths},  {StressInput::Seed, window->edtSeed},
+        {StressInput::Target, window->edtTarget}};
+    for (const auto& [input, field] : shown) {
+        const fields::StressField& info = fields::FieldOf(input);
         SCOPED_TRACE(info.option);
-        entry::NumericField* field = fieldOf[static_cast<std::size_t>(info.input)];
         const double before = field->value();
         // Just past the top: one unit of the mask's last place.
         const fields::FieldRange range = fields::RangeOf(info.mask, info.low, info.high);

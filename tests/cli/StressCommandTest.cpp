@@ -97,7 +97,7 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
     EXPECT_EQ(o.err, QString());
     // The window's sentences, one a line.
     const QStringList lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "10,000 paths");
     EXPECT_EQ(lines[1], QStringLiteral("Chance the money lasts 40 years: %1%")
                             .arg(expected.success * 100, 0, 'f', 2));
@@ -111,6 +111,8 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
     EXPECT_EQ(lines[3],
               QStringLiteral("Safe withdrawal (lasts 40 years in 90.00% of paths): $%1,%2")
                   .arg(cents.left(cents.size() - 6), cents.right(6)));
+    EXPECT_TRUE(lines[4].startsWith(
+        QStringLiteral("Needed starting amount (lasts 40 years in 90.00% of paths): $")));
 }
 
 // The model's own hand-worked windows: 1000, 100 a year for 2 years, returns 25, -50 and
@@ -122,8 +124,76 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
                                "--returns", "returns.csv", "--json"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, QString());
+    // The needed amounts 100 * (1.25 + 1) / 1.25 = 180 and 100 * (0.5 + 2) / 0.5 = 500, the
+    // larger at 90 %; the worst window starts in 2002 and lasts its 2 years with 100.
     EXPECT_EQ(o.out, "{\"paths\":2,\"success\":1,\"safe_withdrawal\":200,\"years_p10\":2,"
-                     "\"years_p50\":2,\"years_p90\":2}\n");
+                     "\"years_p50\":2,\"years_p90\":2,\"needed_amount\":500,\"first_start\":2001,"
+                     "\"last_start\":2002,\"worst_start\":2002,\"worst_years\":2}\n");
+
+    // The windows' table: the end-of-year balances in first-year money, 1125 / 1 and
+    // 512.5 / 2; 450 / 2 and 375 / 2.
+    const Outcome table = Quimbly({"stress", "-A", "1000", "-W", "100", "-N", "2", "--returns",
+                                   "returns.csv", "--paths-csv", "-"});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.out, "Start,Years lasted,Lowest balance,Ending balance,Largest withdrawal\r\n"
+                         "2001,2,256.25,256.25,555.56\r\n"
+                         "2002,2,187.50,187.50,200.00\r\n");
+}
+
+TEST_F(StressCommandTest, TheBuiltInHistoryGivesEveryRetirementSince1871) {
+    const Outcome o =
+        Quimbly({"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30", "--json"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    const QJsonObject json = Json(o);
+    EXPECT_EQ(json.value("paths").toInt(), 152 - 30 + 1);
+    EXPECT_EQ(json.value("first_start").toInt(), 1871);
+    EXPECT_EQ(json.value("last_start").toInt(), 1993);
+    EXPECT_GE(json.value("worst_start").toInt(), 1871);
+    EXPECT_LE(json.value("worst_years").toInt(), 30);
+    EXPECT_GT(json.value("needed_amount").toDouble(), 0);
+
+    const Outcome text = Quimbly({"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30",
+                                  "--stocks", "60", "--fee", "0.5"});
+    EXPECT_EQ(text.status, 0);
+    const QStringList lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[1], QStringLiteral("123 retirements starting 1871 to 1993"));
+    EXPECT_TRUE(lines[5].startsWith(
+        QStringLiteral("Needed starting amount (lasts 30 years in 90.00% of paths): $")));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Worst start: "))) << lines[6].toStdString();
+}
+
+// The figures of a run with the window's defaults and of a short returns file, as the program
+// gave them when the generator and the model were fixed; the same on every machine, for any
+// number of processors. A change to any of them shows here, whatever the model's tests share
+// with the model's code.
+TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
+    WriteFile("returns.csv", "year,return,inflation\n1990,-3.5,6.25\n1991,28.4,3.1\n"
+                             "1992,7.75,2.9\n1993,12.05,-0.8\n1994,-1.2,2.65\n1995,35.5,2.5\n"
+                             "1996,-18.25,4.4\n1997,30.1,1.75\n1998,-26.6,12.2\n1999,21,2.7\n"
+                             "2000,-9.95,3.35\n2001,4.4,-1.5\n2002,-22.05,2.35\n");
+    const struct {
+        QStringList arguments;
+        const char* json;
+    } cases[] = {
+        {{"stress", "-A", "1000000", "-W", "40000", "-R", "6", "-I", "3", "-N", "30", "--json"},
+         "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28971.80943703116,"
+         "\"years_p10\":21,\"years_p50\":30,\"years_p90\":30,"
+         "\"needed_amount\":1380583.7458321557}\n"},
+        {{"stress", "-A", "300000", "-W", "55000", "-R", "0", "-I", "0", "-N", "6", "--target",
+          "75", "--returns", "returns.csv", "--json"},
+         "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":47956.77944488609,\"years_p10\":4,"
+         "\"years_p50\":5,\"years_p90\":6,\"needed_amount\":319741.9821180899,"
+         "\"first_start\":1990,\"last_start\":1997,\"worst_start\":1996,\"worst_years\":4}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome o = Quimbly(c.arguments);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, QString());
+        EXPECT_EQ(o.out, QString::fromLatin1(c.json));
+    }
 }
 
 TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) {
@@ -177,6 +247,20 @@ TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) 
          "--paths is not used with --returns"},
         {Plan + QStringList{"--returns", "short.csv", "--seed", "7"},
          "--seed is not used with --returns"},
+        {Plan + QStringList{"--history", "--returns", "short.csv"},
+         "--history and --returns exclude each other"},
+        {Plan + QStringList{"--history", "--sigma", "10"}, "--sigma is not used with --history"},
+        {{"stress", "--history", "-A", "1000", "-W", "10", "-N", "153"},
+         "The history has 152 years; the years must be at most 152."},
+        {Plan + QStringList{"--stocks", "60"},
+         "--stocks needs a table of stocks and bonds: --history or a --returns file of "
+         "year,stocks,bonds,inflation"},
+        {Plan + QStringList{"--paths-csv", "out.csv"},
+         "--paths-csv needs a historical source: --history or --returns"},
+        {Plan + QStringList{"--history", "--stocks", "101"},
+         "--stocks 101 is out of range; give a whole number from 0 to 100"},
+        {Plan + QStringList{"--fee", "10"},
+         "--fee 10 is out of range; give a number from 0.00 to 9.99 with at most 2 decimals"},
         {Plan + QStringList{"--returns", "short.csv"},
          "--returns short.csv: Line 2: the file ends with 2 years of returns; 40 are needed"},
         {Plan + QStringList{"--returns", "bad.csv"},

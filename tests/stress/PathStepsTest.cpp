@@ -22,15 +22,16 @@ using stress::FactorBlock;
 
 struct Block {
     std::vector<double> balance, factor, product, owed;
-    std::vector<std::int32_t> years;
+    std::vector<std::int32_t> years, shift;
     std::vector<std::uint32_t> bucket;
 
     explicit Block(std::size_t n)
-        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), bucket(n) {}
+        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), shift(n, 0),
+          bucket(n) {}
 
     stress::BlockPaths Paths() {
         return {balance.size(), factor.data(), balance.data(), years.data(),
-                product.data(), owed.data(),   bucket.data()};
+                product.data(), owed.data(),   shift.data(),   bucket.data()};
     }
 };
 
@@ -44,7 +45,8 @@ void ExpectSameAsOneAtATime(Block block, double withdrawal) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(block.balance[i]), std::bit_cast<std::uint64_t>(b))
             << std::hexfloat << start[i] << " - " << withdrawal << ", * " << block.factor[i];
         EXPECT_EQ(block.years[i], a >= 0 ? 1 : 0);
-        EXPECT_EQ(block.bucket[i], stress::BucketOf(b));
+        // Counted for the bands as it is shown: a path run out counts as 0.
+        EXPECT_EQ(block.bucket[i], stress::BucketOf(b > 0 ? b : 0.0));
     }
 }
 
@@ -95,4 +97,39 @@ TEST(PathSteps, EdgeAmountsAreTheExtendedPrecisionOnes) {
     ExpectSameAsOneAtATime(block, 100);
 }
 
+// P and Q over 700 years of factors far from 1, one at a time and a block at a time: their
+// quotient, the only use of them, is that of the same sums in extended precision (whose range
+// holds them), though P and Q themselves pass the largest double or the smallest.
+TEST(PathSteps, PAndQKeepTheirQuotientBeyondTheDoubles) {
+    const struct {
+        std::vector<double> factors;
+        double inflation;
+    } cases[] = {{{3, 1e6, 1.5, 1.0000001}, 1.03}, {{1e-5, 0.25, 0.5}, 1e-6}};
+    for (const auto& c : cases) {
+        const std::size_t n = c.factors.size();
+        Block block(n);
+        block.factor = c.factors;
+        std::vector<double> product(n, 1.0), owed(n, 1.0);
+        std::vector<std::int32_t> shift(n, 0);
+        std::vector<long double> P(n, 1.0L), Q(n, 1.0L);
+        double index = 1;
+        for (int k = 1; k < 700; ++k) {
+            index = static_cast<double>(Extended(index) * c.inflation);
+            stress::StepBlock({k, 0, index, true}, block.Paths());
+            for (std::size_t i = 0; i < n; ++i) {
+                stress::Compound(product[i], owed[i], shift[i], c.factors[i], index);
+                P[i] *= c.factors[i];
+                Q[i] = Q[i] * c.factors[i] + index;
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const long double exact = P[i] / Q[i];
+            EXPECT_NEAR(block.product[i] / block.owed[i] / exact, 1.0, 1e-12) << c.factors[i];
+            EXPECT_EQ(product[i], block.product[i]) << c.factors[i];
+            EXPECT_EQ(owed[i], block.owed[i]) << c.factors[i];
+        }
+        // The case is a real one: the plain sums leave the doubles.
+        EXPECT_TRUE(Q[0] > 0x1p1024L || P[0] < 0x1p-1074L);
+    }
+}
 } // namespace

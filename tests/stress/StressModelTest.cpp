@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test's model: its figures against the engine and the report, the same figures for
-// any number of threads, the safe withdrawal, the generator's distribution and historical paths.
+// any number of threads, the safe withdrawal and historical paths.
 
 #include "stress/StressModel.h"
-#include "stress/PathStream.h"
 
 #include "calc/Solvers.h"
 #include "platform/regional/NumberFormats.h"
@@ -18,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
 
 using namespace stress;
 
@@ -87,7 +87,12 @@ TEST_P(ZeroVolatility, EveryPathIsTheReportsScheduleAndTheSafeWithdrawalQuestion
     EXPECT_EQ(result.balances[0].p50, k.A);
     for (int year = 1; year <= k.N; ++year) {
         const BalanceBand& band = result.balances[static_cast<std::size_t>(year)];
-        EXPECT_EQ(Money(band.p50), cells[static_cast<std::size_t>(year - 1)]) << "year " << year;
+        // The report's balance, or $0 where its year is only partly funded: the path has run
+        // out there and counts as 0.
+        const QString cell = cells[static_cast<std::size_t>(year - 1)];
+        EXPECT_EQ(Money(band.p50),
+                  cell.startsWith(QLatin1Char('-')) ? QStringLiteral("$0.00") : cell)
+            << "year " << year;
         EXPECT_EQ(band.p10, band.p90) << "year " << year;
     }
 
@@ -164,6 +169,30 @@ TEST(StressRun, PercentilesAreTheStatedRanks) {
     EXPECT_EQ(Hundredths(99.99), 9999);
 }
 
+// Whichever thread reports a year, what the report throws stops the run and reaches the
+// caller as itself; the run is tried many times, so that each thread is the reporting one.
+TEST(StressRun, ExceptionFromTheProgressReportReachesTheCaller) {
+    struct Stop : std::runtime_error {
+        Stop() : std::runtime_error("stop at year 3") {}
+    };
+    Source source;
+    source.paths = 3000;
+    for (int threads : {1, 2, 3})
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::vector<int> seen;
+            RunControl control;
+            control.threads = threads;
+            control.progress = [&](int done, int) {
+                seen.push_back(done);
+                if (done == 3)
+                    throw Stop();
+            };
+            EXPECT_THROW(stress::Run({100000, 5000, 5, 2, 40}, source, 90, control), Stop)
+                << threads << " threads";
+            EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+        }
+}
+
 TEST(StressRun, CancelledRunGivesNothingAndProgressCountsTheYears) {
     Source source;
     source.paths = 2000;
@@ -180,77 +209,6 @@ TEST(StressRun, CancelledRunGivesNothingAndProgressCountsTheYears) {
     };
     EXPECT_FALSE(stress::Run({100000, 5000, 5, 2, 20}, source, 90, control).has_value());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
-}
-
-// Phi^-1 inverts the normal distribution function to about the last digit.
-TEST(PathStream, NormalQuantileInvertsTheNormalDistribution) {
-    for (double u : {1e-300, 1e-20, 1e-6, 0.001, 0.02, 0.075, 0.3, 0.5, 0.6, 0.925, 0.975, 0.999}) {
-        const double z = NormalQuantile(u);
-        const double phi = 0.5 * std::erfc(-z / std::sqrt(2.0));
-        EXPECT_NEAR(phi / u, 1.0, 1e-12) << u;
-    }
-    EXPECT_EQ(NormalQuantile(0.5), 0.0);
-    EXPECT_EQ(NormalQuantile(0.25), -NormalQuantile(0.75));
-}
-
-TEST(PathStream, NumbersDependOnSeedPathAndYearOnly) {
-    EXPECT_EQ(PathNormal(1, 0, 1), PathNormal(1, 0, 1));
-    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(1, 0, 2));
-    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(1, 1, 1));
-    EXPECT_NE(PathNormal(1, 0, 1), PathNormal(2, 0, 1));
-    // SplitMix64's first output for state 0 advanced once, a published value.
-    EXPECT_EQ(StreamNumber(0, 1), 0xE220A8397B1DCDAFull);
-    EXPECT_GT(Uniform(0), 0.0);
-    EXPECT_LT(Uniform(~0ull), 1.0);
-}
-
-// The program's own exp agrees with the library's to two units in the last place.
-TEST(PathStream, ExpIsAccurate) {
-    for (double x = -30; x <= 30; x += 0.001953125 * 3.1) {
-        const double mine = Exp(x);
-        const double theirs = std::exp(x);
-        EXPECT_LE(std::fabs(mine - theirs), 2 * (std::nextafter(theirs, INFINITY) - theirs)) << x;
-    }
-    EXPECT_EQ(Exp(0), 1.0);
-}
-
-// A block of factors is the factors of its paths one by one.
-TEST(PathStream, BlockOfFactorsIsEachPathsFactor) {
-    const Lognormal model(1.06, 15);
-    std::uint64_t starts[FactorBlock];
-    PathStarts(42, 1000, FactorBlock, starts);
-    double block[FactorBlock];
-    GrowthFactors(starts, 7, model.mu, model.s, FactorBlock, block);
-    for (std::size_t i = 0; i < FactorBlock; ++i)
-        ASSERT_EQ(block[i], model.Factor(PathNormal(42, 1000 + i, 7))) << i;
-}
-
-// Over a million draws the growth factor's sample mean and standard deviation are within three
-// standard errors of 1 + R/100 and sigma/100.
-TEST(PathStream, LognormalFactorsHaveTheGivenMeanAndDeviation) {
-    const struct { double R, sigma; } cases[] = {{5, 12}, {0, 30}, {-20, 20}, {8, 2}};
-    constexpr int n = 1000000;
-    for (const auto& k : cases) {
-        const double r = GrowthFactor(k.R);
-        const Lognormal model(r, k.sigma);
-        std::vector<double> g(n);
-        double sum = 0;
-        for (int j = 0; j < n; ++j)
-            sum += g[std::size_t(j)] = model.Factor(PathNormal(9, std::uint64_t(j), 1 + j % 7));
-        const double mean = sum / n;
-        double m2 = 0, m4 = 0;
-        for (double x : g) {
-            const double d = (x - mean) * (x - mean);
-            m2 += d;
-            m4 += d * d;
-        }
-        m2 /= n;
-        m4 /= n;
-        const double sd = std::sqrt(m2);
-        const double sdError = std::sqrt((m4 - m2 * m2) / (4 * m2 * n));
-        EXPECT_NEAR(mean, r, 3 * sd / std::sqrt(double(n))) << k.R << " " << k.sigma;
-        EXPECT_NEAR(sd, k.sigma / 100, 3 * sdError) << k.R << " " << k.sigma;
-    }
 }
 
 // Three years of returns: two windows of two years. Worked by hand:

@@ -1,0 +1,90 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The paths of a run: what each keeps between years, and how a year moves a range of them on.
+// Each thread works on a range of its own; the shared withdrawal and index move on between
+// years, when no thread is working.
+
+#include "stress/BandCounter.h"
+#include "stress/StressModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace stress {
+
+// A slot per path, left unset when made: each thread sets its own paths' slots first, so
+// the pages are touched by the thread that works on them and no thread waits for them.
+template <typename T> class Slots {
+public:
+    void Make(std::size_t n) { data_.reset(new T[n]); }
+    T* data() { return data_.get(); }
+    T& operator[](std::size_t s) { return data_[s]; }
+
+private:
+    std::unique_ptr<T[]> data_;
+};
+
+// Everything the paths keep between years.
+struct PathTable {
+    Slots<double> balance;       // b_k
+    Slots<double> product;       // P: g_1 ... g_k, up to year N-1; times 2^shift
+    Slots<double> owed;          // Q, for W = 1; times 2^shift
+    Slots<std::int32_t> shift;   // keeps Q in range (PathSteps.h)
+    Slots<double> largest;       // after the last year: the largest W with which the path lasts
+    Slots<std::int32_t> years;   // years lasted so far
+    Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
+    Slots<double> withdrawal;    // the next withdrawal; historical paths only
+    Slots<double> index;         // c of the next year; historical paths only
+    Slots<double> needed;        // after the last year: the smallest A with which it lasts
+    Slots<double> lowestReal;    // historical paths: the lowest balance in first-year money
+    Slots<double> endingReal;    // historical paths: the last one
+};
+
+class Paths {
+public:
+    Paths(const Plan& plan, const Source& source, std::int64_t paths);
+
+    // The slots of the paths from `first` to `last` before year 1.
+    void Start(std::int64_t first, std::int64_t last);
+
+    // Year k of the paths from `first` to `last`, counted for the bands by `thread`; first,
+    // the balances of year k - 1 are gathered for theirs.
+    void Year(int k, std::int64_t first, std::int64_t last, BandCounter& bands, int thread);
+
+    // The balances after the last year, gathered for their bands.
+    void GatherLast(std::int64_t first, std::int64_t last, BandCounter& bands, int thread);
+
+    // After the last year: the largest withdrawal with which each of the paths from `first`
+    // to `last` lasts, A * P / Q. Throws EOverflow for a path whose figures the doubles could
+    // not hold (StressModel.h).
+    void Largest(std::int64_t first, std::int64_t last);
+
+    // Between years: the shared withdrawal and index move on to the next year.
+    void NextYear();
+
+    PathTable& table() { return t_; }
+
+private:
+    // A year's growth factor with the fee taken: g * (1 - f/100), stored.
+    double WithFee(double g) const;
+    void Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread);
+    void LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
+    void HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
+    void HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread);
+
+    Plan plan_;
+    const Source& source_;
+    double r_;
+    double i_;
+    Lognormal lognormal_;
+    double withdrawal_ = 0;
+    double nextIndex_ = 1; // c of the year after the one being worked out
+    std::vector<double> rowGrowth_;
+    std::vector<double> rowInflation_;
+    long double feeFactor_ = 1; // 1 - f/100
+    PathTable t_;
+};
+
+} // namespace stress
