@@ -190,7 +190,8 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     lblPointed->setText(pointHint);
     // Room for a year's figures on up to three lines, always: were the chart to move as the
     // line grows, the year under the pointer would change with it.
-    lblPointed->setFixedHeight(3 * lblPointed->fontMetrics().lineSpacing());
+    const int line = lblPointed->fontMetrics().lineSpacing();
+    lblPointed->setFixedHeight(3 * line + line / 2);
     lblPointed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chartColumn->addWidget(chtBalance, 1);
     chartColumn->addWidget(lgdBalance);
