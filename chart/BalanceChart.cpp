@@ -6,6 +6,7 @@
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
+#include <QGraphicsOpacityEffect>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -173,8 +174,15 @@ void BalanceChart::Clear() {
 
 void BalanceChart::SetCurrent(bool current) {
     current_ = current;
-    // Faded, as a disabled control is: still there to compare, plainly not the answer.
-    chart()->setOpacity(current ? 1.0 : 0.3);
+    // Faded, as a disabled control is: still there to compare, plainly not the answer. The
+    // chart is faded as one picture, so that where its lines' pieces meet they are not darker.
+    if (current) {
+        chart()->setGraphicsEffect(nullptr);
+    } else if (!chart()->graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect;
+        fade->setOpacity(0.3);
+        chart()->setGraphicsEffect(fade);
+    }
     // Nor are a year's figures read off it meanwhile.
     if (!current && pointed_) {
         pointed_.reset();
