@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainU.h"
 
+#include "app/StressPlan.h"
 #include "app/StressTestOpener.h"
+#include "fields/QuantityFields.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
-#include "fields/QuantityFields.h"
+#include "help/StressHelpU.h"
 #include "input/InputU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
@@ -141,12 +143,16 @@ TfrmMain::TfrmMain() {
     mmHelp->setObjectName(QStringLiteral("mmHelp"));
     mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
     mmFormulas->setObjectName(QStringLiteral("mmFormulas"));
+    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Stress Test..."));
+    mmStressHelp->setObjectName(QStringLiteral("mmStressHelp"));
     mmAbout = mmHelp->addAction(QStringLiteral("&About"));
     mmAbout->setObjectName(QStringLiteral("mmAbout"));
     connect(mmExit, &QAction::triggered, this, forms::Guarded([this] { mmExitClick(); }));
     connect(mmStressTest, &QAction::triggered, this,
             forms::Guarded([this] { mmStressTestClick(); }));
     connect(mmFormulas, &QAction::triggered, this, forms::Guarded([this] { mmFormulasClick(); }));
+    connect(mmStressHelp, &QAction::triggered, this,
+            forms::Guarded([this] { mmStressHelpClick(); }));
     connect(mmAbout, &QAction::triggered, this, forms::Guarded([this] { mmAboutClick(); }));
 
     // The window is exactly its client area plus the menu bar, and cannot be resized.
@@ -206,14 +212,15 @@ void TfrmMain::mmExitClick() {
 
 // The stress test starts from the last calculation's figures.
 void TfrmMain::mmStressTestClick() {
-    const TDrawdownCase& c = frmInput->DrawdownCase;
-    const int years =
-        std::isfinite(c.N) ? static_cast<int>(std::clamp(std::llround(c.N), 1ll, 1000ll)) : 1;
-    app::OpenStressTest(this, {c.A, c.W, c.R, c.I, years});
+    app::OpenStressTest(this, app::StressStartFor(frmInput->DrawdownCase));
 }
 
 void TfrmMain::mmFormulasClick() {
     frmFormulae->exec();
+}
+
+void TfrmMain::mmStressHelpClick() {
+    ShowStressHelp(this);
 }
 
 void TfrmMain::mmAboutClick() {

@@ -50,6 +50,7 @@ public:
     QAction* mmStressTest;
     QMenu* mmHelp;
     QAction* mmFormulas;
+    QAction* mmStressHelp;
     QAction* mmAbout;
 
     // The legend label of a quantity (lblA .. lblN).
@@ -59,6 +60,7 @@ public:
     void mmExitClick();
     void mmStressTestClick();
     void mmFormulasClick();
+    void mmStressHelpClick();
     void mmAboutClick();
 
 protected:

@@ -41,10 +41,10 @@ void SetStressTestEntry(chart::ShowStressTestEntry entry) {
     Entry() = entry;
 }
 
-QWidget* OpenStressTest(QWidget* owner, const stress::Plan& plan) {
+QWidget* OpenStressTest(QWidget* owner, const chart::StressStart& start) {
     if (!Entry())
         Entry() = LoadEntry();
-    return Entry()(owner, plan);
+    return Entry()(owner, start);
 }
 
 } // namespace app

@@ -11,6 +11,6 @@ void SetStressTestEntry(chart::ShowStressTestEntry entry);
 
 // Opens the window, loading its module first when no entry is known yet. Throws
 // std::runtime_error with the reason when the module cannot be loaded.
-QWidget* OpenStressTest(QWidget* owner, const stress::Plan& plan);
+QWidget* OpenStressTest(QWidget* owner, const chart::StressStart& start);
 
 } // namespace app

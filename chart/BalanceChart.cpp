@@ -6,8 +6,10 @@
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
-#include <QLegendMarker>
+#include <QGraphicsOpacityEffect>
 #include <QLineSeries>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -15,10 +17,19 @@
 
 namespace {
 
+const QColor OuterColour(160, 196, 232);
+const QColor InnerColour(96, 150, 210);
+const QColor MedianColour(16, 64, 140);
+const QColor ScheduleColour(200, 60, 20);
+
+QString Money(double value) {
+    return QString::fromStdString(regional::FormatCurrencyAnySize(value));
+}
+
 // A whole amount in the regional currency, without the cents the axis does not need.
 QString AxisAmount(double value) {
     const auto& settings = regional::RegionalSettings::Current();
-    QString text = QString::fromStdString(regional::FormatCurrency(value, settings));
+    QString text = Money(value);
     const QString cents = QString::fromStdString(settings.DecimalSeparator) + QStringLiteral("00");
     const auto at = text.lastIndexOf(cents);
     if (at >= 0)
@@ -53,9 +64,13 @@ QLineSeries* Line(const QString& name, const QColor& colour, qreal width,
 // which setChart would then cast off without deleting it.
 BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chtBalance"));
+    setAccessibleName(tr("Balance chart"));
     setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
     QChart* chart = this->chart();
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The window draws the legend below the chart, where it can wrap.
+    chart->legend()->setVisible(false);
+    chart->setMargins(QMargins(4, 4, 8, 4));
 
     outerLow_ = new QLineSeries(this);
     outerHigh_ = new QLineSeries(this);
@@ -63,26 +78,25 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     innerHigh_ = new QLineSeries(this);
     outer_ = new QAreaSeries(outerHigh_, outerLow_);
     outer_->setName(tr("10th to 90th percentile"));
-    outer_->setColor(QColor(160, 196, 232));
-    outer_->setBorderColor(QColor(160, 196, 232));
+    outer_->setColor(OuterColour);
+    outer_->setBorderColor(OuterColour);
     inner_ = new QAreaSeries(innerHigh_, innerLow_);
     inner_->setName(tr("25th to 75th percentile"));
-    inner_->setColor(QColor(96, 150, 210));
-    inner_->setBorderColor(QColor(96, 150, 210));
-    median_ = Line(tr("Median"), QColor(16, 64, 140), 2.5);
-    schedule_ = Line(tr("Every year at R (the report)"), QColor(200, 60, 20), 2.5, Qt::DashLine);
+    inner_->setColor(InnerColour);
+    inner_->setBorderColor(InnerColour);
+    median_ = Line(tr("Median"), MedianColour, 2.5);
+    schedule_ = Line(tr("Every year at R (the report)"), ScheduleColour, 2.5, Qt::DashLine);
     zero_ = Line(QString(), Qt::black, 1);
 
     for (QAbstractSeries* s :
          std::initializer_list<QAbstractSeries*>{outer_, inner_, zero_, median_, schedule_})
         chart->addSeries(s);
-    chart->legend()->markers(zero_).front()->setVisible(false);
 
     yearAxis_ = new QValueAxis;
     yearAxis_->setTitleText(tr("Year"));
     yearAxis_->setLabelFormat(QStringLiteral("%d"));
     valueAxis_ = new QCategoryAxis;
-    valueAxis_->setTitleText(tr("Balance at end of year"));
+    valueAxis_->setTitleText(tr("Balance at end of year, as paid (nominal)"));
     valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(yearAxis_, Qt::AlignBottom);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
@@ -90,7 +104,16 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
         s->attachAxis(yearAxis_);
         s->attachAxis(valueAxis_);
     }
-    setMinimumSize(480, 320);
+    setMinimumSize(240, 180);
+}
+
+std::vector<chart::LegendEntry> BalanceChart::LegendEntries() const {
+    return {
+        {outer_->name(), QBrush(OuterColour), Qt::NoPen},
+        {inner_->name(), QBrush(InnerColour), Qt::NoPen},
+        {median_->name(), Qt::NoBrush, median_->pen()},
+        {schedule_->name(), Qt::NoBrush, schedule_->pen()},
+    };
 }
 
 void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stress::Result& result) {
@@ -99,14 +122,20 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     double low = 0, high = 0;
     for (int year = 0; year <= N; ++year) {
         const stress::BalanceBand& band = result.balances[std::size_t(year)];
-        const double sched = year < int(schedule.size()) ? schedule[std::size_t(year)] : 0;
-        const double values[6] = {sched, band.p50, band.p10, band.p90, band.p25, band.p75};
-        for (int k = 0; k < 6; ++k) {
-            points[k].append(QPointF(year, values[k]));
+        const double values[5] = {band.p50, band.p10, band.p90, band.p25, band.p75};
+        for (int k = 0; k < 5; ++k) {
+            points[k + 1].append(QPointF(year, values[k]));
             low = std::min(low, values[k]);
             high = std::max(high, values[k]);
         }
+        if (year < int(schedule.size())) {
+            points[0].append(QPointF(year, schedule[std::size_t(year)]));
+            low = std::min(low, schedule[std::size_t(year)]);
+            high = std::max(high, schedule[std::size_t(year)]);
+        }
     }
+    scheduleValues_ = schedule;
+    bands_ = result.balances;
     schedule_->replace(points[0]);
     median_->replace(points[1]);
     outerLow_->replace(points[2]);
@@ -130,4 +159,92 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     for (double tick = first; tick <= last + step / 2; tick += step)
         valueAxis_->append(AxisAmount(std::abs(tick) < step / 2 ? 0 : tick), tick);
     valueAxis_->setRange(first, last == first ? first + step : last);
+}
+
+void BalanceChart::Clear() {
+    scheduleValues_.clear();
+    bands_.clear();
+    pointed_.reset();
+    for (QLineSeries* s : {schedule_, median_, outerLow_, outerHigh_, innerLow_, innerHigh_, zero_})
+        s->clear();
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    emit yearPointed(QString());
+}
+
+void BalanceChart::SetCurrent(bool current) {
+    current_ = current;
+    // Faded, as a disabled control is: still there to compare, plainly not the answer. The
+    // chart is faded as one picture, so that where its lines' pieces meet they are not darker.
+    if (current) {
+        chart()->setGraphicsEffect(nullptr);
+    } else if (!chart()->graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect;
+        fade->setOpacity(0.3);
+        chart()->setGraphicsEffect(fade);
+    }
+    // Nor are a year's figures read off it meanwhile.
+    if (!current && pointed_) {
+        pointed_.reset();
+        QToolTip::hideText();
+        emit yearPointed(QString());
+    }
+}
+
+QString BalanceChart::YearFigures(int year) const {
+    if (year < 0 || year >= static_cast<int>(bands_.size()))
+        return {};
+    const stress::BalanceBand& band = bands_[std::size_t(year)];
+    QString text = tr("Year %1: 10th percentile %2, 25th %3, median %4, 75th %5, 90th %6")
+                       .arg(year)
+                       .arg(Money(band.p10), Money(band.p25), Money(band.p50), Money(band.p75),
+                            Money(band.p90));
+    if (year < static_cast<int>(scheduleValues_.size()))
+        text += tr("; every year at R %1").arg(Money(scheduleValues_[std::size_t(year)]));
+    return text;
+}
+
+std::optional<int> BalanceChart::YearAt(const QPoint& viewportPoint) const {
+    if (bands_.empty() || !current_)
+        return std::nullopt;
+    const QPointF inChart = chart()->mapFromScene(mapToScene(viewportPoint));
+    // Each year owns the half year either side of it, the first and the last included.
+    QRectF area = chart()->plotArea();
+    const qreal halfYear = area.width() / std::max<std::size_t>(1, bands_.size() - 1) / 2;
+    area.adjust(-halfYear, 0, halfYear, 1);
+    if (!area.contains(inChart))
+        return std::nullopt;
+    const double x = chart()->mapToValue(inChart, median_).x();
+    const long year = std::lround(x);
+    if (year < 0 || year >= static_cast<long>(bands_.size()))
+        return std::nullopt;
+    return static_cast<int>(year);
+}
+
+QPoint BalanceChart::PointOf(int year) const {
+    const double value = year < static_cast<int>(bands_.size()) ? bands_[std::size_t(year)].p50 : 0;
+    const QPointF inChart = chart()->mapToPosition(QPointF(year, value), median_);
+    return mapFromScene(chart()->mapToScene(inChart));
+}
+
+void BalanceChart::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    const std::optional<int> year = YearAt(event->position().toPoint());
+    if (year == pointed_)
+        return;
+    pointed_ = year;
+    const QString figures = year ? YearFigures(*year) : QString();
+    if (figures.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), figures, this);
+    emit yearPointed(figures);
+}
+
+void BalanceChart::leaveEvent(QEvent* event) {
+    QChartView::leaveEvent(event);
+    if (!pointed_)
+        return;
+    pointed_.reset();
+    emit yearPointed(QString());
 }

@@ -14,22 +14,60 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace chart {
 
-void RenderChartPage(QPainter& painter, const QRectF& page, const ChartPage& content) {
-    painter.save();
-    QFont font = painter.font();
-    font.setPointSizeF(11);
-    painter.setFont(font);
-    const qreal line = painter.fontMetrics().lineSpacing();
-    qreal y = page.top();
-    for (const QString& text : content.Lines) {
-        painter.drawText(QRectF(page.left(), y, page.width(), line), Qt::AlignLeft, text);
-        y += line;
+namespace {
+
+constexpr qreal TextPoints = 10;
+
+QFont PageFont(bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(bold ? TextPoints * 1.2 : TextPoints);
+    font.setBold(bold);
+    return font;
+}
+
+// The height the title and the lines take at `width`, each line wrapped to the width.
+qreal TextHeight(const ChartPage& content, const QPaintDevice* device, qreal width) {
+    qreal height = 0;
+    for (int k = -1; k < content.Lines.size(); ++k) {
+        const QString& text = k < 0 ? content.Title : content.Lines[k];
+        const QFontMetricsF metrics(PageFont(k < 0), device);
+        height += metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
     }
+    return height;
+}
+
+qreal Gap(const QPaintDevice* device) {
+    return QFontMetricsF(PageFont(false), device).lineSpacing() / 2;
+}
+
+} // namespace
+
+void RenderChartPage(QPainter& painter, const QRectF& page, const ChartPage& content) {
+    const QPaintDevice* device = painter.device();
+    painter.save();
+    painter.setPen(Qt::black);
+    qreal y = page.top();
+    for (int k = -1; k < content.Lines.size(); ++k) {
+        const QString& text = k < 0 ? content.Title : content.Lines[k];
+        painter.setFont(PageFont(k < 0));
+        QRectF used;
+        painter.drawText(QRectF(page.left(), y, page.width(), page.bottom() - y),
+                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text, &used);
+        y += used.height();
+    }
+    painter.setFont(PageFont(false));
+    const qreal legend = LegendHeight(content.Legend, painter.font(), page.width(), device);
+    const QRectF legendArea(page.left(), page.bottom() - legend, page.width(), legend);
+    DrawLegend(painter, legendArea, content.Legend);
     painter.restore();
-    const QRectF target(page.left(), y + line, page.width(), page.bottom() - y - line);
-    content.Chart->render(&painter, target);
+    const qreal gap = Gap(device);
+    const QRectF target(page.left(), y + gap, page.width(), legendArea.top() - gap - y - gap);
+    if (target.height() > 0)
+        content.Chart->render(&painter, target);
 }
 
 QByteArray ChartPagePdf(const ChartPage& content, const QSizeF& paperInches, bool turned) {
@@ -61,16 +99,47 @@ QByteArray ChartPagePdf(const ChartPage& content, const QSizeF& paperInches, boo
     return bytes;
 }
 
-void SaveChartFile(const ChartPage& content, const QString& fileName) {
+QByteArray ChartPagePng(const ChartPage& content) {
+    const qreal ratio = content.Chart->devicePixelRatioF();
+    const QSizeF chart = content.Chart->size();
+    constexpr qreal Margin = 8;
+    // The text's and the legend's heights at the image's resolution, measured on an image of
+    // that resolution.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDevicePixelRatio(ratio);
+    const qreal width = chart.width();
+    const qreal text = TextHeight(content, &probe, width - 2 * Margin);
+    const qreal legend = LegendHeight(content.Legend, PageFont(false), width - 2 * Margin, &probe);
+    const qreal gap = Gap(&probe);
+    const qreal height = Margin + text + gap + chart.height() + gap + legend + Margin;
+    QImage image(QSize(static_cast<int>(std::ceil(width * ratio)),
+                       static_cast<int>(std::ceil(height * ratio))),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        RenderChartPage(painter, QRectF(Margin, Margin, width - 2 * Margin, height - 2 * Margin),
+                        content);
+    }
     QByteArray bytes;
-    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        bytes = ChartPagePdf(content, QPageSize(QPageSize::Letter).size(QPageSize::Inch), false);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+void SaveChartFile(const ChartPage& content, const QString& fileName, ChartFileKind kind) {
+    QByteArray bytes;
+    if (kind == ChartFileKind::Pdf) {
+        bytes = ChartPagePdf(content, reporting::PrinterDevice::Global().PaperSizeInches(), false);
         if (bytes.isEmpty())
             throw reporting::ReportError("The PDF document could not be made.");
     } else {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!content.Chart->grab().toImage().save(&buffer, "PNG"))
+        bytes = ChartPagePng(content);
+        if (bytes.isEmpty())
             throw reporting::ReportError("The PNG image could not be made.");
     }
     reporting::SaveWholeFile(fileName, bytes);

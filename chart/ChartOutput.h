@@ -1,14 +1,18 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stress test's chart on paper and in files: one page with the window's figures above the
-// chart, drawn the same way for a PDF file and for the printer, and the chart alone as a PNG
-// image. Files are written whole or not at all through the one safe-write routine; print jobs
-// go through the report's job builder to the spooler.
+// The stress test's chart on paper and in files: one page with the plan and the figures above
+// the chart and its legend below, drawn the same way for a PNG image, a PDF file and the
+// printer, so that each is complete on its own. Files are written whole or not at all through
+// the one safe-write routine; print jobs go through the report's job builder to the spooler.
+
+#include "chart/ChartLegend.h"
 
 #include <QByteArray>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -17,12 +21,16 @@ class QGraphicsView;
 namespace chart {
 
 struct ChartPage {
-    QString Title;                  // the document's and the print job's name
-    QStringList Lines;              // the figures, a line each, above the chart
-    QGraphicsView* Chart = nullptr; // the chart, drawn below them
+    QString Title;                   // the document's and the print job's name; the first line
+    QStringList Lines;               // the plan and the figures, a line each, below the title
+    QGraphicsView* Chart = nullptr;  // the chart, drawn below them
+    std::vector<LegendEntry> Legend; // below the chart
 };
 
-// Draws the page into `page` (device pixels of the painter).
+enum class ChartFileKind { Png, Pdf };
+
+// Draws the page into `page` (device pixels of the painter); the chart takes the height the
+// lines and the legend leave.
 void RenderChartPage(QPainter& painter, const QRectF& page, const ChartPage& content);
 
 // The page as a one-page PDF document on paper of `paperInches` (portrait measures): landscape,
@@ -30,10 +38,13 @@ void RenderChartPage(QPainter& painter, const QRectF& page, const ChartPage& con
 // Empty when the document could not be made.
 QByteArray ChartPagePdf(const ChartPage& content, const QSizeF& paperInches, bool turned);
 
-// Writes the chart as a PNG image, or the page as a PDF document on Letter paper when the
-// name ends in ".pdf" (any case). Throws reporting::ReportError with the reason when the file
-// cannot be made or written; a file already there then stays as it was.
-void SaveChartFile(const ChartPage& content, const QString& fileName);
+// The page as a PNG image as wide as the chart on the screen, the chart at its own size.
+QByteArray ChartPagePng(const ChartPage& content);
+
+// Writes the page as a PNG image, or as a PDF document on the paper of the printer set-up
+// (without a printer, the regional settings' paper). Throws reporting::ReportError with the
+// reason when the file cannot be made or written; a file already there then stays as it was.
+void SaveChartFile(const ChartPage& content, const QString& fileName, ChartFileKind kind);
 
 // Prints the page on the current printer, one portrait sheet of its paper in the set-up's
 // copies. Throws reporting::ReportError when there is no printer or the spooler refuses.

@@ -6,13 +6,22 @@
 
 #include "stress/StressModel.h"
 
+#include <string>
+
 class QWidget;
 
 namespace chart {
 
-// Opens the window beside `owner`, filled from `plan` when it is not already showing, or
+// What the window starts from: the plan, and a line on how it was made from the last
+// calculation when that is not plain (N other than the report's); empty otherwise.
+struct StressStart {
+    stress::Plan plan;
+    std::string note; // UTF-8
+};
+
+// Opens the window beside `owner`, filled from `start` when it is not already showing, or
 // brings it forward; returns it.
-using ShowStressTestEntry = QWidget* (*)(QWidget* owner, const stress::Plan& plan);
+using ShowStressTestEntry = QWidget* (*)(QWidget* owner, const StressStart& start);
 
 // The entry's name in the module, and the module's file name.
 inline constexpr const char* ShowStressTestSymbol = "quimbly_show_stress_test";
@@ -21,4 +30,4 @@ inline constexpr const char* StressModuleFile = "quimbly-stress.so";
 } // namespace chart
 
 // The entry itself, for a program that links the window in rather than loading it.
-extern "C" QWidget* quimbly_show_stress_test(QWidget* owner, const stress::Plan& plan);
+extern "C" QWidget* quimbly_show_stress_test(QWidget* owner, const chart::StressStart& start);

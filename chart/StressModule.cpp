@@ -3,6 +3,6 @@
 #include "chart/StressU.h"
 
 extern "C" Q_DECL_EXPORT QWidget* quimbly_show_stress_test(QWidget* owner,
-                                                           const stress::Plan& plan) {
-    return ShowStressTest(owner, plan);
+                                                           const chart::StressStart& start) {
+    return ShowStressTest(owner, start);
 }

@@ -3,14 +3,15 @@
 
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
+#include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
-#include "fields/FieldRange.h"
+#include "chart/PlanLines.h"
 #include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/SaveDialog.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/NumberFormats.h"
-#include "platform/reporting/ReportFile.h"
 #include "report/ScheduleRows.h"
 
 #include <QAction>
@@ -21,12 +22,15 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
@@ -41,13 +45,11 @@ namespace {
 // How long the fields must rest before a run starts.
 constexpr int DebounceMs = 300;
 
+// The window's size as designed; less on a screen with less room (WindowBehaviour.h).
+constexpr QSize DesignedSize(1000, 600);
+
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
-}
-
-QString Whole(double value) {
-    const QString text = Text(regional::FormatGroupedWhole(value));
-    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 // The window's name for each field, which tests and accessibility tools find it by.
@@ -57,15 +59,12 @@ QString ObjectName(fields::StressInput input) {
     return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
 
+const QStringList ChartFilters{QStringLiteral("PNG image (*.png)"),
+                               QStringLiteral("PDF document (*.pdf)")};
+
 QPointer<TfrmStress> frmStress;
 
 } // namespace
-
-struct TfrmStress::Job {
-    quint64 generation = 0;
-    std::atomic<bool> cancel{false};
-    std::jthread thread;
-};
 
 std::vector<double> ScheduleBalances(const stress::Plan& plan) {
     TDrawdownCase c;
@@ -77,12 +76,8 @@ std::vector<double> ScheduleBalances(const stress::Plan& plan) {
     SetReturnFactor(c);
     SetInflationFactor(c);
     std::vector<double> balances{plan.A};
-    TScheduleRowState rows;
-    report::StartScheduleRows(c, rows);
-    do {
-        report::ScheduleRowStep(
-            c, rows, [&](const TScheduleRowState& row) { balances.push_back(row.RunningBalance); });
-    } while (report::NextScheduleYear(rows));
+    for (const TScheduleRowState& row : report::ScheduleRowsOf(c))
+        balances.push_back(row.RunningBalance);
     return balances;
 }
 
@@ -97,12 +92,16 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     debounce_->setInterval(DebounceMs);
     connect(debounce_, &QTimer::timeout, this, forms::Guarded([this] { StartRun(); }));
 
+    // The inputs and figures scroll on a screen too small for them; the chart takes the rest.
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
-    auto* side = new QVBoxLayout;
+    auto* inputs = new QWidget;
+    inputs->setObjectName(QStringLiteral("pnlInputs"));
+    auto* side = new QVBoxLayout(inputs);
+    side->setContentsMargins(0, 0, 4, 0);
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     side->addLayout(form);
-    columns->addLayout(side);
 
     using fields::StressInput;
     edtA = MakeField(StressInput::A);
@@ -124,49 +123,85 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     form->addRow(tr("Seed:"), edtSeed);
     form->addRow(tr("Target success, %:"), edtTarget);
 
-    lblSource = new QLabel(this);
-    lblSource->setObjectName(QStringLiteral("lblSource"));
-    lblSource->setWordWrap(true);
-    btnReturnsFile = new QPushButton(QStringLiteral("Returns from file..."), this);
-    btnReturnsFile->setObjectName(QStringLiteral("btnReturnsFile"));
-    btnLognormal = new QPushButton(tr("&Lognormal returns"), this);
-    btnLognormal->setObjectName(QStringLiteral("btnLognormal"));
-    auto* sourceButtons = new QHBoxLayout;
-    sourceButtons->addWidget(btnReturnsFile);
-    sourceButtons->addWidget(btnLognormal);
-    side->addWidget(lblSource);
-    side->addLayout(sourceButtons);
-
-    auto figureLabel = [this](const char* name) {
+    auto wrapped = [this, side](const char* name) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(name));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        side->addWidget(label);
         return label;
     };
-    lblSuccess = figureLabel("lblSuccess");
-    lblYears = figureLabel("lblYears");
-    lblSafe = figureLabel("lblSafe");
-    lblStatus = figureLabel("lblStatus");
-    for (QLabel* label : {lblSuccess, lblYears, lblSafe, lblStatus})
-        side->addWidget(label);
+    lblNote = wrapped("lblNote");
+    lblNote->setVisible(false);
+    lblSource = wrapped("lblSource");
+    btnReturnsFile = new QPushButton(tr("Returns from F&ile..."), this);
+    btnReturnsFile->setObjectName(QStringLiteral("btnReturnsFile"));
+    btnLognormal = new QPushButton(tr("&Lognormal Returns"), this);
+    btnLognormal->setObjectName(QStringLiteral("btnLognormal"));
+    auto* sourceButtons = new QHBoxLayout;
+    sourceButtons->addWidget(btnReturnsFile);
+    sourceButtons->addWidget(btnLognormal);
+    side->addLayout(sourceButtons);
+
+    lblSuccess = wrapped("lblSuccess");
+    lblYears = wrapped("lblYears");
+    lblSafe = wrapped("lblSafe");
+    lblStatus = wrapped("lblStatus");
 
     pbRun = new QProgressBar(this);
     pbRun->setObjectName(QStringLiteral("pbRun"));
+    pbRun->setAccessibleName(tr("Progress of the run"));
     btnCancel =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnRun = new QPushButton(tr("&Run"), this);
+    btnRun->setObjectName(QStringLiteral("btnRun"));
+    btnRun->setToolTip(tr("Work out the figures for the fields as they stand (Enter)"));
     auto* runRow = new QHBoxLayout;
-    runRow->addWidget(pbRun);
+    runRow->addWidget(pbRun, 1);
     runRow->addWidget(btnCancel);
+    runRow->addWidget(btnRun);
+    runRow->addStretch();
     side->addLayout(runRow);
     side->addStretch();
     pbRun->setVisible(false);
     btnCancel->setVisible(false);
 
+    sbxInputs = new QScrollArea(this);
+    sbxInputs->setObjectName(QStringLiteral("sbxInputs"));
+    sbxInputs->setWidget(inputs);
+    sbxInputs->setWidgetResizable(true);
+    sbxInputs->setFrameShape(QFrame::NoFrame);
+    sbxInputs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbxInputs->setMinimumWidth(inputs->minimumSizeHint().width() +
+                               sbxInputs->verticalScrollBar()->sizeHint().width());
+    sbxInputs->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    columns->addWidget(sbxInputs);
+
+    auto* chartColumn = new QVBoxLayout;
     chtBalance = new BalanceChart(this);
-    columns->addWidget(chtBalance, 1);
+    lgdBalance = new chart::ChartLegend(this);
+    lgdBalance->SetEntries(chtBalance->LegendEntries());
+    lblPointed = new QLabel(this);
+    lblPointed->setObjectName(QStringLiteral("lblPointed"));
+    lblPointed->setWordWrap(true);
+    lblPointed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const QString pointHint = tr("Point at a year to see its figures.");
+    lblPointed->setText(pointHint);
+    // Room for a year's figures on up to three lines, always: were the chart to move as the
+    // line grows, the year under the pointer would change with it.
+    const int line = lblPointed->fontMetrics().lineSpacing();
+    lblPointed->setFixedHeight(3 * line + line / 2);
+    lblPointed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chartColumn->addWidget(chtBalance, 1);
+    chartColumn->addWidget(lgdBalance);
+    chartColumn->addWidget(lblPointed);
+    columns->addLayout(chartColumn, 1);
     setCentralWidget(central);
+    connect(chtBalance, &BalanceChart::yearPointed, this,
+            [this, pointHint](const QString& figures) {
+                lblPointed->setText(figures.isEmpty() ? pointHint : figures);
+            });
 
     mmFile = menuBar()->addMenu(tr("&File"));
     mmFile->setObjectName(QStringLiteral("mmFile"));
@@ -176,7 +211,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmSaveChart = mmFile->addAction(tr("&Save Chart as PNG or PDF..."));
     mmSaveChart->setObjectName(QStringLiteral("mmSaveChart"));
     mmSaveChart->setShortcut(QKeySequence::Save);
-    mmReturnsFile = mmFile->addAction(QStringLiteral("Returns from file..."));
+    mmReturnsFile = mmFile->addAction(tr("Returns from F&ile..."));
     mmReturnsFile->setObjectName(QStringLiteral("mmReturnsFile"));
     mmFile->addSeparator();
     mmClose = mmFile->addAction(tr("&Close"));
@@ -185,7 +220,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     auto askReturnsFile = forms::Guarded([this] {
         const QString name = QFileDialog::getOpenFileName(
-            this, tr("Returns from file"), QString(), tr("Returns (*.csv *.txt);;All files (*)"));
+            this, tr("Returns from File"), QString(), tr("Returns (*.csv *.txt);;All files (*)"));
         if (!name.isEmpty())
             LoadReturnsFile(name);
     });
@@ -193,21 +228,16 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(mmReturnsFile, &QAction::triggered, this, askReturnsFile);
     connect(btnLognormal, &QPushButton::clicked, this, forms::Guarded([this] { UseLognormal(); }));
     connect(btnCancel, &QPushButton::clicked, this, forms::Guarded([this] { CancelRun(); }));
+    connect(btnRun, &QPushButton::clicked, this, forms::Guarded([this] { RunNow(); }));
     connect(mmPrint, &QAction::triggered, this, forms::Guarded([this] { PrintChart(); }));
-    connect(mmSaveChart, &QAction::triggered, this, forms::Guarded([this] {
-                const QString documents =
-                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-                const QString name = QFileDialog::getSaveFileName(
-                    this, tr("Save Chart"), QDir(documents).filePath(QStringLiteral("chart.png")),
-                    tr("PNG image (*.png);;PDF document (*.pdf)"));
-                if (!name.isEmpty())
-                    SaveChart(name);
-            }));
+    connect(mmSaveChart, &QAction::triggered, this, forms::Guarded([this] { mmSaveChartClick(); }));
     connect(mmClose, &QAction::triggered, this, &QWidget::close);
 
     UseLognormal();
-    resize(1000, 560);
-    // Like the program's other windows, it opens in the middle of the screen.
+    ClearFigures();
+    resize(DesignedSize);
+    // Like the program's other windows, it opens in the middle of the screen, and never
+    // larger than the screen's room.
     forms::CentreOnEveryShowing(this);
 }
 
@@ -226,159 +256,29 @@ entry::NumericField* TfrmStress::MakeField(fields::StressInput input) {
     // The amounts and rates start empty; the plan fills them.
     if (info.initial != 0)
         field->setValue(info.initial);
-    connect(field, &QLineEdit::textChanged, this, [this] { ScheduleRun(); });
+    connect(field, &QLineEdit::textChanged, this, [this] { FieldsChanged(); });
+    connect(field, &QLineEdit::returnPressed, this, forms::Guarded([this] { RunNow(); }));
     return field;
 }
 
-void TfrmStress::SetPlan(const stress::Plan& plan) {
+void TfrmStress::SetPlan(const chart::StressStart& start) {
+    const stress::Plan& plan = start.plan;
     edtA->setValue(plan.A);
     edtW->setValue(plan.W);
     edtR->setValue(plan.R);
     edtI->setValue(plan.I);
     edtN->setValue(std::max(1, plan.N));
-    ScheduleRun();
+    lblNote->setText(Text(start.note));
+    lblNote->setVisible(!start.note.empty());
+    notedN_ = plan.N;
+    // The figures of another plan have nothing to say about this one.
+    ClearFigures();
+    RunNow();
 }
 
-bool TfrmStress::running() const {
-    return running_.has_value();
-}
-
-void TfrmStress::ScheduleRun() {
-    debounce_->start();
-}
-
-std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
-    const entry::NumericField* const fields[] = {edtA,     edtW,     edtR,    edtI,     edtN,
-                                                 edtSigma, edtPaths, edtSeed, edtTarget};
-    for (std::size_t field = 0; field < std::size(fields); ++field) {
-        const fields::StressField& info = fields::StressFields[field];
-        const double v = fields[field]->value();
-        if (!(v >= info.low && v <= info.high)) {
-            const fields::FieldRange range = fields::RangeOf(info.mask, info.low, info.high);
-            problem = tr("%1 must be from %2 to %3.")
-                          .arg(tr(info.description),
-                               Text(fields::RegionalBound(range.smallest, info.mask)),
-                               Text(fields::RegionalBound(range.largest, info.mask)));
-            return std::nullopt;
-        }
-    }
-    Inputs in;
-    in.plan = {edtA->value(), edtW->value(), edtR->value(), edtI->value(),
-               static_cast<int>(std::lround(edtN->value()))};
-    in.source.sigma = edtSigma->value();
-    in.source.paths = std::llround(edtPaths->value());
-    in.source.seed = static_cast<std::uint64_t>(std::llround(edtSeed->value()));
-    in.source.history = history_;
-    in.target = edtTarget->value();
-    if (history_ && stress::PathCount(in.source, in.plan.N) < 1) {
-        problem = tr("The returns file has %1 years; %2 are needed.")
-                      .arg(history_->years.size())
-                      .arg(in.plan.N);
-        return std::nullopt;
-    }
-    return in;
-}
-
-void TfrmStress::StartRun() {
-    QString problem;
-    const std::optional<Inputs> inputs = ReadInputs(problem);
-    if (!inputs) {
-        EndJobs(false);
-        ++generation_;
-        running_.reset();
-        pbRun->setVisible(false);
-        btnCancel->setVisible(false);
-        lblStatus->setText(problem);
-        return;
-    }
-    EndJobs(false);
-    const quint64 generation = ++generation_;
-    auto job = std::make_unique<Job>();
-    job->generation = generation;
-    Job* j = job.get();
-    running_ = inputs;
-    pbRun->setRange(0, inputs->plan.N);
-    pbRun->setValue(0);
-    pbRun->setVisible(true);
-    btnCancel->setVisible(true);
-    lblStatus->setText(tr("Running %1 paths...")
-                           .arg(Whole(double(stress::PathCount(inputs->source, inputs->plan.N)))));
-    const Inputs in = *inputs;
-    j->thread = std::jthread([this, j, generation, in] {
-        stress::RunControl control;
-        control.cancel = &j->cancel;
-        control.progress = [this, generation](int done, int total) {
-            QMetaObject::invokeMethod(
-                this, [this, generation, done, total] { OnProgress(generation, done, total); },
-                Qt::QueuedConnection);
-        };
-        std::optional<stress::Result> result;
-        QString error;
-        try {
-            result = stress::Run(in.plan, in.source, in.target, control);
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, result = std::move(result), error] {
-                OnFinished(generation, result, error);
-            },
-            Qt::QueuedConnection);
-    });
-    jobs_.push_back(std::move(job));
-}
-
-// Asks every run to stop; with `wait`, also waits for them (the window is going away).
-void TfrmStress::EndJobs(bool wait) {
-    for (auto& job : jobs_)
-        job->cancel = true;
-    if (wait)
-        jobs_.clear();
-}
-
-void TfrmStress::CancelRun() {
-    if (!running_)
-        return;
-    EndJobs(false);
-    ++generation_;
-    running_.reset();
-    pbRun->setVisible(false);
-    btnCancel->setVisible(false);
-    lblStatus->setText(tr("Cancelled; the figures shown are from the run before."));
-}
-
-void TfrmStress::OnProgress(quint64 generation, int done, int) {
-    if (generation == generation_)
-        pbRun->setValue(done);
-}
-
-void TfrmStress::OnFinished(quint64 generation, std::optional<stress::Result> result,
-                            QString error) {
-    // The run has said its last word: its thread ends at once.
-    std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
-    if (generation != generation_ || !running_)
-        return; // a newer run, or none, is wanted now
-    const Inputs inputs = *running_;
-    running_.reset();
-    pbRun->setVisible(false);
-    btnCancel->setVisible(false);
-    if (!result) {
-        lblStatus->setText(error);
-        return;
-    }
-    ShowFigures(inputs, *result);
-}
-
-void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result) {
-    const int N = inputs.plan.N;
-    shown_ = result;
-    chtBalance->ShowBalances(ScheduleBalances(inputs.plan), result);
-    lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
-    lblYears->setText(
-        Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
-    lblSafe->setText(Text(fields::SafeWithdrawalSentence(N, inputs.target, result.safeWithdrawal)));
-    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
+void TfrmStress::keyPressEvent(QKeyEvent* event) {
+    if (!forms::PressFocusedButtonOnEnter(this, event))
+        QMainWindow::keyPressEvent(event);
 }
 
 bool TfrmStress::LoadReturnsFile(const QString& fileName) {
@@ -426,57 +326,63 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
                      .arg(Text(regional::FormatPercent(year.returnPercent)),
                           Text(regional::FormatPercent(year.inflationPercent)));
     }
-    lblSource->setText(tr("Returns from %1, %2 to %3 (%4 years): mean return %5, mean "
-                          "inflation %6. First years (return, inflation): %7.")
-                           .arg(Text(history_->name))
-                           .arg(history_->years.front().year)
-                           .arg(history_->years.back().year)
-                           .arg(history_->years.size())
-                           .arg(Text(regional::FormatPercent(means.returnPercent)),
+    lblSource->setText(tr("Returns from %1: mean return %2, mean inflation %3. First years "
+                          "(return, inflation): %4.")
+                           .arg(chart::ReturnsFileWords(*history_),
+                                Text(regional::FormatPercent(means.returnPercent)),
                                 Text(regional::FormatPercent(means.inflationPercent)),
                                 first.join(QStringLiteral("; "))));
-    for (auto* field : {edtSigma, edtPaths, edtSeed})
+    // The file gives the returns and the inflation: the model's inputs and R and I change
+    // nothing in the paths.
+    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
         field->setEnabled(false);
     btnLognormal->setEnabled(true);
-    ScheduleRun();
+    FieldsChanged();
     return true;
 }
 
 void TfrmStress::UseLognormal() {
     history_.reset();
     lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));
-    for (auto* field : {edtSigma, edtPaths, edtSeed})
+    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
         field->setEnabled(true);
     btnLognormal->setEnabled(false);
-    ScheduleRun();
+    FieldsChanged();
 }
 
 chart::ChartPage TfrmStress::Page() const {
-    return {windowTitle(),
-            {lblSource->text(), lblSuccess->text(), lblYears->text(), lblSafe->text()},
-            chtBalance};
+    QStringList lines;
+    if (shownInputs_)
+        lines = chart::PlanLines(shownInputs_->plan, shownInputs_->source, shownInputs_->target);
+    lines << lblSuccess->text() << lblYears->text() << lblSafe->text();
+    if (shown_)
+        lines << Text(fields::PathsSentence(shown_->paths)) + QLatin1Char('.');
+    return {windowTitle(), lines, chtBalance, chtBalance->LegendEntries()};
 }
 
-bool TfrmStress::SaveChart(const QString& fileName) {
-    try {
-        chart::SaveChartFile(Page(), fileName);
-        return true;
-    } catch (const reporting::ReportError& error) {
-        forms::Application::ShowErrorMessage(
-            tr("The chart could not be saved: %1").arg(QString::fromUtf8(error.what())));
-        return false;
-    }
+void TfrmStress::SaveChart(const QString& fileName, chart::ChartFileKind kind) {
+    chart::SaveChartFile(Page(), fileName, kind);
+}
+
+void TfrmStress::mmSaveChartClick() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<forms::SaveChoice> choice =
+        forms::AskSaveFile(this, tr("Save Chart"),
+                           QDir(documents).filePath(QStringLiteral("chart.png")), ChartFilters);
+    if (choice)
+        SaveChart(choice->fileName,
+                  choice->filter == 1 ? chart::ChartFileKind::Pdf : chart::ChartFileKind::Png);
 }
 
 void TfrmStress::PrintChart() {
     chart::PrintChartPage(Page());
 }
 
-TfrmStress* ShowStressTest(QWidget* owner, const stress::Plan& plan) {
+TfrmStress* ShowStressTest(QWidget* owner, const chart::StressStart& start) {
     if (!frmStress)
         frmStress = new TfrmStress(owner);
     if (!frmStress->isVisible())
-        frmStress->SetPlan(plan);
+        frmStress->SetPlan(start);
     frmStress->show();
     frmStress->raise();
     frmStress->activateWindow();

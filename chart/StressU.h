@@ -1,10 +1,15 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test window: the plan's A, W, R, I, N with the volatility, paths, seed and target
-// success, the balance chart and the figures beside it. It recomputes on a worker thread a
-// moment after the fields stop changing; a newer run always wins over an older one.
+// success, the balance chart and the figures beside it. It runs when it opens, a moment after
+// the fields stop changing, and on Run (or Enter in a field); the run goes on a worker thread,
+// and a newer run always wins over an older one. Figures are shown as current only while they
+// belong to the inputs in the fields: while a field is invalid, a run is due or going, or was
+// cancelled, the figures and the chart are greyed with the reason in the status line, and
+// printing and saving them is off. Hiding the window stops its run.
 
 #include "chart/ChartOutput.h"
+#include "chart/StressEntry.h"
 #include "fields/StressFields.h"
 #include "stress/StressModel.h"
 
@@ -22,7 +27,11 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTimer;
+namespace chart {
+class ChartLegend;
+}
 namespace entry {
 class NumericField;
 }
@@ -33,8 +42,9 @@ public:
     explicit TfrmStress(QWidget* parent = nullptr);
     ~TfrmStress() override;
 
-    // Fills the plan's fields (the others keep theirs) and recomputes.
-    void SetPlan(const stress::Plan& plan);
+    // Fills the plan's fields (the others keep theirs), shows the note on how the plan was
+    // made, clears the figures of any earlier plan and runs at once.
+    void SetPlan(const chart::StressStart& start);
 
     entry::NumericField* edtA;
     entry::NumericField* edtW;
@@ -47,6 +57,7 @@ public:
     entry::NumericField* edtTarget;
     QPushButton* btnReturnsFile;
     QPushButton* btnLognormal;
+    QLabel* lblNote;
     QLabel* lblSource;
     QLabel* lblSuccess;
     QLabel* lblYears;
@@ -54,7 +65,11 @@ public:
     QLabel* lblStatus;
     QProgressBar* pbRun;
     QPushButton* btnCancel;
+    QPushButton* btnRun;
+    QScrollArea* sbxInputs;
     BalanceChart* chtBalance;
+    chart::ChartLegend* lgdBalance;
+    QLabel* lblPointed;
 
     QMenu* mmFile;
     QAction* mmPrint;
@@ -62,26 +77,42 @@ public:
     QAction* mmReturnsFile;
     QAction* mmClose;
 
-    // The figures of the run shown, and the schedule drawn beside them.
+    // The figures of the run shown (current or greyed), and whether they are those of the
+    // inputs in the fields.
     const std::optional<stress::Result>& shownResult() const { return shown_; }
-    // Whether a run is going on.
+    bool figuresCurrent() const { return current_; }
+    // Whether a run is going on, and how many worker threads have not yet said their last word.
     bool running() const;
+    int workers() const { return static_cast<int>(jobs_.size()); }
 
     // Reads a returns file as the source of the paths; on a fault, tells the user (with the
     // line) and keeps the source there was. Returns whether the file was taken.
     bool LoadReturnsFile(const QString& fileName);
     // Back to the lognormal model.
     void UseLognormal();
-    // Writes the chart as a PNG image, or as a PDF document when the name ends in ".pdf".
-    // Returns whether it was written; a failure is told in a message box naming the file.
-    bool SaveChart(const QString& fileName);
-    // Prints the figures and the chart on the current printer; throws ReportError when there
-    // is no printer or the spooler refuses (the menu's handler shows it).
+    // Writes the page of the figures shown (plan, figures, chart, legend) as a PNG image or a
+    // PDF document. Throws reporting::ReportError naming the file when it cannot be written.
+    void SaveChart(const QString& fileName, chart::ChartFileKind kind);
+    // Asks for a file in the save dialog (SaveDialog.h) and saves the chart there.
+    void mmSaveChartClick();
+    // Prints the page on the current printer; throws ReportError when there is no printer or
+    // the spooler refuses (the menu's handler shows it).
     void PrintChart();
+    // Runs now on the fields as they stand.
+    void RunNow();
     void CancelRun();
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
-    struct Job;
+    // A run on its worker thread.
+    struct Job {
+        quint64 generation = 0;
+        std::atomic<bool> cancel{false};
+        std::jthread thread;
+    };
     struct Inputs {
         stress::Plan plan;
         stress::Source source;
@@ -90,11 +121,17 @@ private:
 
     entry::NumericField* MakeField(fields::StressInput input);
     std::optional<Inputs> ReadInputs(QString& problem) const;
-    void ScheduleRun();
+    void FieldsChanged();
     void StartRun();
     void OnProgress(quint64 generation, int done, int total);
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
     void ShowFigures(const Inputs& inputs, const stress::Result& result);
+    void ClearFigures();
+    // The figures are no longer those of the fields, for `reason` (one line).
+    void MarkStale(const QString& reason);
+    void ShowRunning(bool on);
+    // Stops the run going on and any run due; the figures stay as they are.
+    void StopRuns();
     // The figures shown and the chart, as saving and printing put them on a page.
     chart::ChartPage Page() const;
     void EndJobs(bool wait);
@@ -105,11 +142,15 @@ private:
     quint64 generation_ = 0;
     std::optional<Inputs> running_;
     std::optional<stress::Result> shown_;
+    std::optional<Inputs> shownInputs_;
+    bool current_ = false;
+    int notedN_ = 0;
 };
 
 // The window, made on first use beside `owner`, filled from the plan and shown.
-TfrmStress* ShowStressTest(QWidget* owner, const stress::Plan& plan);
+TfrmStress* ShowStressTest(QWidget* owner, const chart::StressStart& start);
 
 // The balances at the end of years 0 to N with every year returning R: the drawdown report's
-// "Balance at End of Year", worked out by the report's own row step.
+// "Balance at End of Year", worked out by the report's own row step. Ends early where an
+// amount goes beyond a double's range.
 std::vector<double> ScheduleBalances(const stress::Plan& plan);

@@ -138,7 +138,8 @@ void RunSolve(const QString& program, const QStringList& arguments) {
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("paper"),
                       QStringLiteral("The report's paper: Letter, Legal, A4 or A5 (default: the "
-                                     "default printer's, else Letter)."),
+                                     "default printer's, else the locale's paper, LC_PAPER; "
+                                     "Letter in the C locale)."),
                       QStringLiteral("NAME")});
     parser.addOption(
         {QStringLiteral("json"), QStringLiteral("Print the record as one line of JSON.")});

@@ -33,7 +33,7 @@ inline constexpr std::array<StressField, 11> StressFields = {{
     {StressInput::Sigma, "sigma", "The volatility", "##.##", 0, 99.99, 12, false},
     {StressInput::Paths, "paths", "The paths", "#,###,###", 1000, 1000000, 10000, true},
     {StressInput::Seed, "seed", "The seed", "#########", 0, 999999999, 1, true},
-    {StressInput::Target, "target", "The target success", "##.##", 1, 99.99, 90, false},
+    {StressInput::Target, "target", "The target success", "###.##", 1, 100, 90, false},
     {StressInput::Stocks, "stocks", "The stock share", "###", 0, 100, 75, true},
     {StressInput::Fee, "fee", "The yearly fee", "#.##", 0, 9.99, 0, false},
 }};

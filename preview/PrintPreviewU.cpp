@@ -4,6 +4,7 @@
 #include "platform/entry/EntryController.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
+#include "platform/forms/SaveDialog.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/FilePreview.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -97,11 +97,11 @@ TfrmPrintPreview::TfrmPrintPreview() {
     layout->setMenuBar(MainMenu1);
     mmFile = MainMenu1->addMenu(QStringLiteral("&File"));
     mmFile->setObjectName(QStringLiteral("mmFile"));
-    mmPrint = MakeItem(mmFile, "mmPrint", QStringLiteral("&Print"));
-    mmSavePdf = MakeItem(mmFile, "mmSavePdf", QStringLiteral("Save as &PDF..."),
+    mmPrint = MakeItem(mmFile, "mmPrint", QStringLiteral("&Print"), QKeySequence::Print);
+    mmSavePdf = MakeItem(mmFile, "mmSavePdf", QStringLiteral("Save as P&DF..."),
                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mmSavePdf->setStatusTip(QStringLiteral("Save the report as a PDF file"));
-    mmExportCsv = MakeItem(mmFile, "mmExportCsv", QStringLiteral("Export &CSV..."));
+    mmExportCsv = MakeItem(mmFile, "mmExportCsv", QStringLiteral("&Export CSV..."));
     mmExportCsv->setStatusTip(
         QStringLiteral("Save the year-by-year schedule as a table for spreadsheets (CSV)"));
     N4 = MakeSeparator(mmFile, "N4");
@@ -328,17 +328,13 @@ QString TfrmPrintPreview::AskFileName(const QString& caption, const QString& nam
         if (lastFolder_.isEmpty() || !QFileInfo(lastFolder_).isDir())
             lastFolder_ = QDir::homePath();
     }
-    QFileDialog dialog(this, caption, lastFolder_, filter);
-    dialog.setObjectName(QStringLiteral("dlgSaveFile"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<forms::SaveChoice> choice =
+        forms::AskSaveFile(this, caption, QDir(lastFolder_).filePath(name), {filter});
+    if (!choice)
         return {};
-    const QString fileName = dialog.selectedFiles().constFirst();
     // Remembered for the rest of the run, whether or not the file can be written.
-    lastFolder_ = QFileInfo(fileName).absolutePath();
-    return fileName;
+    lastFolder_ = QFileInfo(choice->fileName).absolutePath();
+    return choice->fileName;
 }
 
 void TfrmPrintPreview::mmSavePdfClick() {
@@ -456,7 +452,8 @@ bool TfrmPrintPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const QAction* item : {mmClose, mmZoomIn, mmZoomOut, mmPrevPage, mmNextPage}) {
+        for (const QAction* item :
+             {mmPrint, mmClose, mmZoomIn, mmZoomOut, mmPrevPage, mmNextPage}) {
             if (item->isEnabled() && item->shortcut() == pressed) {
                 event->ignore();
                 return true;

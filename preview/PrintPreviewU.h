@@ -98,7 +98,8 @@ private:
     void mmSavePdfClick();
     void mmExportCsvClick();
     // The save dialog, in the folder used last in this run (at first the documents folder),
-    // with `name` proposed; the chosen file, or nothing when cancelled.
+    // with `name` proposed; the chosen file, with the filter's extension (SaveDialog.h), or
+    // nothing when cancelled.
     QString AskFileName(const QString& caption, const QString& name, const QString& filter);
     void sbtnZoomInClick();
     void sbtnZoomOutClick();

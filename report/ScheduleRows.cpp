@@ -2,6 +2,7 @@
 #include "report/ScheduleRows.h"
 
 #include "calc/Extended.h"
+#include "calc/MathErrors.h"
 
 #include <cmath>
 
@@ -38,6 +39,21 @@ bool NextScheduleYear(TScheduleRowState& rows) {
     // Wraps like the 32-bit counter it is rather than overflowing.
     rows.RowYear = static_cast<std::int32_t>(static_cast<std::uint32_t>(rows.RowYear) + 1u);
     return rows.RowYear <= rows.RowLimit;
+}
+
+std::vector<TScheduleRowState> ScheduleRowsOf(const TDrawdownCase& drawdownCase) {
+    std::vector<TScheduleRowState> out;
+    TScheduleRowState rows;
+    StartScheduleRows(drawdownCase, rows);
+    try {
+        do {
+            ScheduleRowStep(drawdownCase, rows,
+                            [&](const TScheduleRowState& row) { out.push_back(row); });
+        } while (NextScheduleYear(rows));
+    } catch (const EMathError&) {
+        // The rows so far are the ones there are.
+    }
+    return out;
 }
 
 } // namespace report

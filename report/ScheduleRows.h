@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The row state: set by the report-before event, changed only by the two row events.
 struct TScheduleRowState {
@@ -33,5 +34,11 @@ void ScheduleRowStep(const TDrawdownCase& drawdownCase, TScheduleRowState& rows,
 
 // Moves to the next year; returns whether its row follows.
 bool NextScheduleYear(TScheduleRowState& rows);
+
+// The rows of the schedule as the report has them, years 1 to N (to nearest, halves to even;
+// at least year 1), each as the row step hands it over, for those who draw or weigh the
+// schedule rather than print it: the rows end early, without an error, where an amount goes
+// beyond the range of a double. The record's return and inflation factors must be set.
+std::vector<TScheduleRowState> ScheduleRowsOf(const TDrawdownCase& drawdownCase);
 
 } // namespace report

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace forms {
 namespace {
 
@@ -88,8 +90,17 @@ private:
             window_->resize(*outerSize_ - frame);
             outerSize_.reset();
         }
+        // Never larger than the screen's room (a large scale factor leaves little of it), as
+        // far as the window's own least size allows.
+        const QRect available = screen->availableGeometry();
+        const QSize room = available.size() - frame;
+        if (window_->width() > room.width() || window_->height() > room.height())
+            window_->resize(window_->size().boundedTo(room).expandedTo(window_->minimumSize()));
         QRect outer(QPoint(0, 0), window_->size() + frame);
-        outer.moveCenter(screen->availableGeometry().center());
+        outer.moveCenter(available.center());
+        // A window larger than the screen still has its title bar on it, to be moved by.
+        outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()),
+                                 std::max(outer.top(), available.top())));
         // The client's own position, inside the frame: the window manager then puts the
         // client exactly there, whatever it knows of the frame at that moment.
         const QPoint client = outer.topLeft() + QPoint(margins.left(), margins.top());

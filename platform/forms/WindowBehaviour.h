@@ -16,7 +16,9 @@ namespace forms {
 // known (the first showing, before the window manager has framed the window) the window is
 // centred again as soon as it is. With `outerSize`, the window is given that outer size
 // (frame included, as the window manager reports it) once, at its first framed showing; a
-// size the user gives it later stays.
+// size the user gives it later stays. A window larger than the screen's work area is made to
+// fit it as far as its least size allows, and its top left corner, title bar and all, is kept
+// on the screen.
 void CentreOnEveryShowing(QWidget* window, std::optional<QSize> outerSize = std::nullopt);
 
 // Enter (Return or keypad Enter, no other modifier) on a focused, enabled push button of

@@ -137,22 +137,11 @@ std::string Scientific(const DecimalDigits& d, const std::string& decimalSeparat
     return out + exponent;
 }
 
-} // namespace
-
-std::string FormatCurrency(double value, const RegionalSettings& settings) {
-    if (!std::isfinite(value))
-        return NonFinite(value);
-    DecimalDigits d = Expand18(value);
-    constexpr int MaxSignificant = 15;
-    RoundToDigits(d, std::min(MaxSignificant, d.PointPos + 2));
-    if (d.IsZero())
-        d.Negative = false;
-    else if (d.PointPos > MaxSignificant)
-        return Scientific(d, settings.DecimalSeparator);
-
-    const std::string number =
-        IntegerPart(d, settings.ThousandSeparator) + settings.DecimalSeparator + TwoDecimals(d);
-    if (d.Negative) {
+// The amount `number` (digits and separators, no sign) with the currency symbol and sign where
+// the regional patterns put them.
+std::string PlaceCurrency(bool negative, const std::string& number,
+                          const RegionalSettings& settings) {
+    if (negative) {
         const int pattern = settings.NegativeCurrencyFormat;
         return Place(pattern >= 0 && pattern < 16 ? NegativePatterns[std::size_t(pattern)]
                                                   : NegativePatterns[1],
@@ -162,6 +151,37 @@ std::string FormatCurrency(double value, const RegionalSettings& settings) {
     return Place(pattern >= 0 && pattern < 4 ? PositivePatterns[std::size_t(pattern)]
                                              : PositivePatterns[0],
                  settings.CurrencySymbol, number);
+}
+
+std::string Currency(double value, const RegionalSettings& settings, bool placeScientific) {
+    if (!std::isfinite(value))
+        return NonFinite(value);
+    DecimalDigits d = Expand18(value);
+    constexpr int MaxSignificant = 15;
+    RoundToDigits(d, std::min(MaxSignificant, d.PointPos + 2));
+    if (d.IsZero())
+        d.Negative = false;
+    else if (d.PointPos > MaxSignificant) {
+        if (!placeScientific)
+            return Scientific(d, settings.DecimalSeparator);
+        const bool negative = d.Negative;
+        d.Negative = false;
+        return PlaceCurrency(negative, Scientific(d, settings.DecimalSeparator), settings);
+    }
+    return PlaceCurrency(d.Negative,
+                         IntegerPart(d, settings.ThousandSeparator) + settings.DecimalSeparator +
+                             TwoDecimals(d),
+                         settings);
+}
+
+} // namespace
+
+std::string FormatCurrency(double value, const RegionalSettings& settings) {
+    return Currency(value, settings, false);
+}
+
+std::string FormatCurrencyAnySize(double value, const RegionalSettings& settings) {
+    return Currency(value, settings, true);
 }
 
 std::string FormatPercent(double value, const RegionalSettings& settings) {

@@ -19,6 +19,13 @@ namespace regional {
 std::string FormatCurrency(double value,
                            const RegionalSettings& settings = RegionalSettings::Current());
 
+// The same below 10^15; from there on the scientific form of FormatCurrency stands where the
+// regional patterns put an amount, with the symbol and sign ("$1.5E31", "-1,5E31 €"): for
+// amounts shown beside smaller ones in money (a chart's axis), where a bare number among
+// currency amounts would read as another unit.
+std::string FormatCurrencyAnySize(double value,
+                                  const RegionalSettings& settings = RegionalSettings::Current());
+
 // "#0.00%": the value as held (5 gives "5.00%", not multiplied by 100), at least one integer
 // digit, the regional decimal separator, no grouping, a leading minus when negative.
 std::string FormatPercent(double value,

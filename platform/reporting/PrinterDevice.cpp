@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reporting/PrinterDevice.h"
 
+#include "platform/regional/RegionalPaper.h"
+
 #include <QDialogButtonBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,14 +17,22 @@ namespace reporting {
 
 namespace {
 
-constexpr QSizeF LetterInches(8.5, 11.0);
-
 // A page size in inches, from its own definition where that is in inches (Letter is exactly
 // 8.5 x 11) and from millimetres otherwise (A4 is 210 x 297 mm).
 QSizeF Inches(const QPageSize& size) {
     if (size.definitionUnits() == QPageSize::Inch)
         return size.definitionSize();
     return size.size(QPageSize::Millimeter) / 25.4;
+}
+
+// The regional settings' paper: the standard size its whole millimetres round (Letter's 216 x
+// 279 is Letter's 8.5 x 11 inches), else the millimetres as they are.
+QSizeF RegionalPaperInches() {
+    const regional::PaperMillimetres paper = regional::RegionalPaper();
+    const QSizeF millimetres(paper.Width, paper.Height);
+    const QPageSize::PageSizeId id =
+        QPageSize::id(millimetres, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    return id != QPageSize::Custom ? Inches(QPageSize(id)) : millimetres / 25.4;
 }
 
 // Where Qt's printer keeps the options chosen on the queue's own page of the printer dialog:
@@ -67,10 +77,10 @@ QSizeF PrinterDevice::PaperSizeInches() const {
     if (d->PaperOverride)
         return *d->PaperOverride;
     if (!HasPrinters())
-        return LetterInches;
+        return RegionalPaperInches();
     const QSizeF inches = Inches(d->Printer.pageLayout().pageSize());
     if (inches.isEmpty())
-        return LetterInches;
+        return RegionalPaperInches();
     // Portrait whatever orientation the set-up chose: every report is printed upright.
     return {std::min(inches.width(), inches.height()), std::max(inches.width(), inches.height())};
 }

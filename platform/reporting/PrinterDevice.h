@@ -22,8 +22,8 @@ public:
     QPrinter& Printer();
     // Whether any printer is installed.
     bool HasPrinters() const;
-    // The selected printer's paper in portrait, in inches; 8.5 x 11 when no printer is
-    // installed.
+    // The selected printer's paper in portrait, in inches; the regional settings' paper
+    // (regional/RegionalPaper.h) when no printer is installed.
     double PaperWidthInches() const;
     double PaperHeightInches() const;
     QSizeF PaperSizeInches() const;

@@ -3,16 +3,8 @@
 
 #include "chart/BalanceChart.h"
 #include "chart/StressU.h"
-
-#include "app/MainU.h"
-#include "app/StressTestOpener.h"
-#include "input/InputU.h"
-#include "platform/entry/NumericField.h"
 #include "platform/reporting/PrinterDevice.h"
-#include "stress/StressModel.h"
-#include "tests/common/SampleCases.h"
-#include "tests/common/TestSupport.h"
-#include "tests/common/WindowsFixture.h"
+#include "tests/chart/StressWindowFixture.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -32,58 +24,7 @@ using testing_support::CaptureMessageBox;
 
 namespace {
 
-class StressWindowTest : public testing_support::MainWindowShownTest {
-protected:
-    TfrmStress* window = nullptr;
-    // Bringing the window forward is not something the offscreen platform does.
-    testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-
-    // Opens the window with Ctrl+T on the main window after a calculation of the worked
-    // example, and waits for its first figures.
-    void Open() {
-        // The window is linked in here; the program loads it as a module (tests/e2e).
-        app::SetStressTestEntry(&quimbly_show_stress_test);
-        frmInput->DrawdownCase = samples::WorkedExample();
-        QTest::keyClick(frmMain, Qt::Key_T, Qt::ControlModifier);
-        window = frmMain->findChild<TfrmStress*>(QStringLiteral("frmStress"));
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        ASSERT_TRUE(WaitForFigures());
-    }
-
-    bool WaitForFigures(int timeoutMs = 20000) {
-        QTest::qWait(1); // lets a pending change start its wait
-        return QTest::qWaitFor(
-            [this] { return !window->running() && window->shownResult() && !DebouncePending(); },
-            timeoutMs);
-    }
-    bool DebouncePending() const {
-        for (auto* timer : window->findChildren<QTimer*>())
-            if (timer->isSingleShot() && timer->isActive())
-                return true;
-        return false;
-    }
-
-    // What the model gives for the window's fields now, run here on one thread.
-    stress::Result Expected(int threads = 1) const {
-        const stress::Plan plan{window->edtA->value(), window->edtW->value(), window->edtR->value(),
-                                window->edtI->value(), int(window->edtN->value())};
-        stress::Source source;
-        source.sigma = window->edtSigma->value();
-        source.paths = std::llround(window->edtPaths->value());
-        source.seed = std::uint64_t(std::llround(window->edtSeed->value()));
-        stress::RunControl control;
-        control.threads = threads;
-        return *stress::Run(plan, source, window->edtTarget->value(), control);
-    }
-
-    static void Retype(entry::NumericField* field, const QString& text) {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, text);
-    }
-};
+using stress_window::StressWindowTest;
 
 TEST_F(StressWindowTest, OpensFromTheToolsMenuWithTheLastCalculationAndItsFigures) {
     Open();
@@ -146,54 +87,6 @@ TEST_F(StressWindowTest, RecomputesAfterTypingAndTheNewestRunWins) {
     EXPECT_EQ(*window->shownResult(), Expected());
 }
 
-TEST_F(StressWindowTest, CancelStopsTheRunAndKeepsTheFiguresShown) {
-    Open();
-    const stress::Result before = *window->shownResult();
-    window->edtN->setValue(100);
-    Retype(window->edtPaths, QStringLiteral("1000000"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->running(); }, 5000));
-    EXPECT_TRUE(window->pbRun->isVisible());
-    QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-    EXPECT_FALSE(window->running());
-    EXPECT_FALSE(window->pbRun->isVisible());
-    EXPECT_FALSE(window->btnCancel->isVisible());
-    QTest::qWait(300);
-    EXPECT_EQ(*window->shownResult(), before);
-}
-
-TEST_F(StressWindowTest, FieldOutOfRangeIsNamedAndNothingRuns) {
-    Open();
-    Retype(window->edtPaths, QStringLiteral("999"));
-    QTest::qWait(500);
-    EXPECT_FALSE(window->running());
-    EXPECT_EQ(window->lblStatus->text(),
-              QStringLiteral("The paths must be from 1,000 to 1,000,000."));
-}
-
-TEST_F(StressWindowTest, SavesTheChartAsPngOrPdfAndNamesTheFileThatFails) {
-    Open();
-    ASSERT_TRUE(window->SaveChart(dir.file(QStringLiteral("chart.png"))));
-    QImage image(dir.file(QStringLiteral("chart.png")));
-    EXPECT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), window->chtBalance->size() * window->chtBalance->devicePixelRatioF());
-
-    ASSERT_TRUE(window->SaveChart(dir.file(QStringLiteral("chart.PDF"))));
-    QFile pdf(dir.file(QStringLiteral("chart.PDF")));
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5) == "%PDF-");
-
-    const QString bad = dir.file(QStringLiteral("missing/chart.png"));
-    bool saved = true;
-    const auto box = CaptureMessageBox([&] { saved = window->SaveChart(bad); });
-    ASSERT_TRUE(box.has_value());
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(box->text.startsWith(QStringLiteral("The chart could not be saved: ")))
-        << box->text.toStdString();
-    EXPECT_TRUE(box->text.contains(bad)) << box->text.toStdString();
-    EXPECT_EQ(box->icon, QMessageBox::Critical);
-    EXPECT_FALSE(QFile::exists(bad));
-}
-
 TEST_F(StressWindowTest, TheWindowKeepsDrawingWhileALargeReturnsFileIsRead) {
     Open();
     window->edtN->setValue(30);
@@ -223,11 +116,7 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     Open();
     window->edtN->setValue(2);
     const QString good = dir.file(QStringLiteral("returns.csv"));
-    {
-        QFile f(good);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("year,return,inflation\n2001,25,0\n2002,-50,100\n2003,50,0\n");
-    }
+    WriteFile(good, "year,return,inflation\n2001,25,0\n2002,-50,100\n2003,50,0\n");
     window->edtA->setValue(1000);
     window->edtW->setValue(100);
     ASSERT_TRUE(window->LoadReturnsFile(good));
@@ -240,14 +129,14 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
         "33.33%. First years (return, inflation): 2001: 25.00%, 0.00%; 2002: -50.00%, 100.00%; "
         "2003: 50.00%, 0.00%.");
     EXPECT_EQ(window->lblSource->text(), shown);
-    EXPECT_FALSE(window->edtSigma->isEnabled());
+    // The file gives the returns and the inflation: what it does not use cannot be typed.
+    for (auto* unused :
+         {window->edtR, window->edtI, window->edtSigma, window->edtPaths, window->edtSeed})
+        EXPECT_FALSE(unused->isEnabled()) << unused->objectName().toStdString();
+    EXPECT_TRUE(window->edtN->isEnabled());
 
     const QString bad = dir.file(QStringLiteral("bad.csv"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("2001,25,0\n2002,x,0\n");
-    }
+    WriteFile(bad, "2001,25,0\n2002,x,0\n");
     const auto box = CaptureMessageBox([&] { EXPECT_FALSE(window->LoadReturnsFile(bad)); });
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->text, QStringLiteral("%1: Line 2: \"x\" is not a number.").arg(bad));
@@ -256,7 +145,9 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     QTest::mouseClick(window->btnLognormal, Qt::LeftButton);
     ASSERT_TRUE(WaitForFigures());
     EXPECT_EQ(window->shownResult()->paths, 10000);
-    EXPECT_TRUE(window->edtSigma->isEnabled());
+    for (auto* used :
+         {window->edtR, window->edtI, window->edtSigma, window->edtPaths, window->edtSeed})
+        EXPECT_TRUE(used->isEnabled()) << used->objectName().toStdString();
 }
 
 TEST_F(StressWindowTest, PrintWithoutPrinterSaysSoAndEscapeCloses) {

@@ -242,8 +242,8 @@ TEST_F(StressCommandTest, EachKindOfBadArgumentIsAUsageErrorSayingWhatIsWanted) 
          "--paths 1000001 is out of range; give a whole number from 1000 to 1000000"},
         {Plan + QStringList{"--seed", "1.5"},
          "--seed 1.5 is not a whole number; give a whole number from 0 to 999999999"},
-        {Plan + QStringList{"--target", "100"},
-         "--target 100 is out of range; give a number from 1.00 to 99.99 with at most 2 "
+        {Plan + QStringList{"--target", "100.01"},
+         "--target 100.01 is out of range; give a number from 1.00 to 100.00 with at most 2 "
          "decimals"},
         {Plan + QStringList{"--seed", "1", "--seed", "2"}, "--seed is given more than once"},
         {Plan + QStringList{"--returns", ""}, "--returns needs a file name"},

@@ -52,6 +52,24 @@ TEST(NumberFormatsTest, CurrencyWithTwoDecimals) {
     }
 }
 
+// Beside smaller amounts in money, a large one keeps its symbol and sign where the patterns
+// put them; below 10^15 it is FormatCurrency's.
+TEST(NumberFormatsTest, CurrencyOfAnySizeKeepsTheSymbol) {
+    const Case cases[] = {
+        {94500, "$94,500.00", "94.500,00 \u20ac"},
+        {-0.004, "$0.00", "0,00 \u20ac"},
+        {999999999999999.9, "$1E15", "1E15 \u20ac"},
+        {1.5e31, "$1.5E31", "1,5E31 \u20ac"},
+        {-2.5e20, "-$2.5E20", "-2,5E20 \u20ac"},
+        {1.2345678901234568E18, "$1.23456789012346E18", "1,23456789012346E18 \u20ac"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(regional::FormatCurrencyAnySize(c.value, UnitedStates()), c.unitedStates)
+            << c.value;
+        EXPECT_EQ(regional::FormatCurrencyAnySize(c.value, European()), c.european) << c.value;
+    }
+}
+
 TEST(NumberFormatsTest, PercentTwoDecimalsAsHeld) {
     const Case cases[] = {
         {5, "5.00%", "5,00%"},          {2.5, "2.50%", "2,50%"},

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/regional/RegionalPaper.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDialog>
@@ -8,6 +9,9 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 using reporting::PrinterDevice;
 using testing_support::RunWithModal;
@@ -25,12 +29,50 @@ protected:
     QPageLayout saved = device.Printer().pageLayout();
 };
 
-TEST_F(PrinterDeviceTest, NoPrinterMeansLetterPaper) {
+// Without a printer the paper is the regional settings': the standard size their whole
+// millimetres stand for, whatever the printer object was last given.
+TEST_F(PrinterDeviceTest, NoPrinterMeansTheRegionalPaper) {
     device.SetHasPrintersOverride(false);
-    device.Printer().setPageSize(QPageSize(QPageSize::A4));
+    device.Printer().setPageSize(QPageSize(QPageSize::Legal));
     EXPECT_FALSE(device.HasPrinters());
-    EXPECT_DOUBLE_EQ(device.PaperWidthInches(), 8.5);
-    EXPECT_DOUBLE_EQ(device.PaperHeightInches(), 11.0);
+    const struct {
+        regional::PaperMillimetres paper;
+        double width, height;
+    } cases[] = {
+        {regional::LetterPaper, 8.5, 11},
+        {regional::A4Paper, 210 / 25.4, 297 / 25.4},
+        {{148, 210}, 148 / 25.4, 210 / 25.4}, // A5
+        {{200, 300}, 200 / 25.4, 300 / 25.4}, // no standard size
+    };
+    for (const auto& c : cases) {
+        regional::SetRegionalPaper(c.paper);
+        EXPECT_NEAR(device.PaperWidthInches(), c.width, 1e-9) << c.paper.Width;
+        EXPECT_NEAR(device.PaperHeightInches(), c.height, 1e-9) << c.paper.Width;
+    }
+    regional::SetRegionalPaper(std::nullopt);
+}
+
+// The regional paper is the locale's LC_PAPER; the C locale counts as the United States.
+TEST(RegionalPaperTest, TheLocalesPaper) {
+    const std::string previous = std::setlocale(LC_PAPER, nullptr);
+    const struct {
+        const char* locale;
+        regional::PaperMillimetres paper;
+    } cases[] = {
+        {"C", regional::LetterPaper},       {"C.UTF-8", regional::LetterPaper},
+        {"POSIX", regional::LetterPaper},   {"en_US.UTF-8", regional::LetterPaper},
+        {"de_DE.UTF-8", regional::A4Paper}, {"en_GB.UTF-8", regional::A4Paper},
+    };
+    int compared = 0;
+    for (const auto& c : cases) {
+        if (!std::setlocale(LC_PAPER, c.locale))
+            continue;
+        ++compared;
+        EXPECT_EQ(regional::LocalePaper(), c.paper) << c.locale;
+        EXPECT_EQ(regional::RegionalPaper(), c.paper) << c.locale;
+    }
+    std::setlocale(LC_PAPER, previous.c_str());
+    EXPECT_GE(compared, 3); // the C library's own locales at least
 }
 
 TEST_F(PrinterDeviceTest, PaperOfTheSelectedPrinterInPortraitInches) {

@@ -200,9 +200,9 @@ TEST_F(PrintPreviewWindowTest, ControlsMenusAndShortcutsAreThereByName) {
         QKeySequence shortcut;
     };
     const Item items[] = {
-        {"mmPrint", "&Print", {}},
-        {"mmSavePdf", "Save as &PDF...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        {"mmExportCsv", "Export &CSV...", {}},
+        {"mmPrint", "&Print", QKeySequence::Print},
+        {"mmSavePdf", "Save as P&DF...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mmExportCsv", "&Export CSV...", {}},
         {"mmClose", "&Close", QKeySequence(Qt::Key_Escape)},
         {"mmZoomIn", "Zoom In", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {"mmZoomOut", "Zoom Out", QKeySequence(Qt::CTRL | Qt::Key_O)},

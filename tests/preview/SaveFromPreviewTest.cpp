@@ -4,6 +4,7 @@
 // the report has them, and a file that cannot be written reported with the preview left as
 // it was.
 
+#include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/PrinterDevice.h"
@@ -34,6 +35,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 using testing_support::RunWithModal;
 using testing_support::RunWithModals;
@@ -128,9 +130,9 @@ TEST_F(SaveFromPreviewTest, CommandsAreInTheFileMenuAndOnTheToolbar) {
     EXPECT_EQ(file[2], form->mmExportCsv);
     EXPECT_TRUE(file[3]->isSeparator());
     EXPECT_EQ(file[4], form->mmClose);
-    EXPECT_EQ(form->mmSavePdf->text(), QStringLiteral("Save as &PDF..."));
+    EXPECT_EQ(form->mmSavePdf->text(), QStringLiteral("Save as P&DF..."));
     EXPECT_EQ(form->mmSavePdf->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    EXPECT_EQ(form->mmExportCsv->text(), QStringLiteral("Export &CSV..."));
+    EXPECT_EQ(form->mmExportCsv->text(), QStringLiteral("&Export CSV..."));
     EXPECT_FALSE(form->mmSavePdf->statusTip().isEmpty());
     EXPECT_FALSE(form->mmExportCsv->statusTip().isEmpty());
     EXPECT_EQ(form->sbtnSavePdf->toolTip(), QStringLiteral("Save as PDF"));
@@ -181,6 +183,54 @@ TEST_F(SaveFromPreviewTest, ExportCsvWritesTheScheduleOfTheReport) {
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), report::ScheduleCsv(drawdownCase));
+}
+
+// The file is named for what it holds: the filter's extension is added to a name without it,
+// and a name with it, in any case, is kept.
+TEST_F(SaveFromPreviewTest, TheSavedFileGetsTheExtensionOfItsKind) {
+    const struct {
+        const char* what;
+        QAction* action;
+        const char* typed;
+        const char* written;
+        QByteArray start; // the file's first bytes
+    } cases[] = {
+        {"PDF without extension", form->mmSavePdf, "report", "report.pdf", "%PDF-"},
+        {"PDF in capitals", form->mmSavePdf, "REPORT.PDF", "REPORT.PDF", "%PDF-"},
+        {"PDF named as text", form->mmSavePdf, "report.txt", "report.txt.pdf", "%PDF-"},
+        {"CSV without extension", form->mmExportCsv, "schedule", "schedule.csv", "Year,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString typed = dir.file(QLatin1String(c.typed));
+        Showing([&] { Choose([&] { c.action->trigger(); }, typed); });
+        QFile written(dir.file(QLatin1String(c.written)));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.read(c.start.size()), c.start);
+        if (QLatin1String(c.typed) != QLatin1String(c.written)) {
+            EXPECT_FALSE(QFile::exists(typed));
+        }
+    }
+}
+
+// Ctrl+P prints, as in the Stress Test window, whichever control has the focus.
+TEST_F(SaveFromPreviewTest, CtrlPPrintsFromAnyControl) {
+    reporting::PrinterDevice::Global().SetHasPrintersOverride(false);
+    Showing([&] {
+        const std::vector<QWidget*> controls = {form->OvcNumericFieldZoomFactor,
+                                                form->OvcNumericFieldPageNumber};
+        for (QWidget* focus : controls) {
+            SCOPED_TRACE(focus->objectName().toStdString());
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            focus->setFocus();
+            const auto box = testing_support::CaptureMessageBox(
+                [&] { QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier); });
+            ASSERT_TRUE(box.has_value());
+            EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));
+        }
+    });
+    reporting::PrinterDevice::Global().SetHasPrintersOverride(std::nullopt);
 }
 
 TEST_F(SaveFromPreviewTest, ExportCsvIsOffWithoutASchedule) {

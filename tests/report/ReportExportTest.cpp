@@ -4,7 +4,11 @@
 
 #include "report/ReportExport.h"
 #include "calc/MathErrors.h"
+#include "platform/regional/RegionalPaper.h"
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportFile.h"
 #include "tests/common/PdfTools.h"
+#include "tests/common/SampleReports.h"
 #include "tests/common/SampleSettings.h"
 #include "tests/common/TestSupport.h"
 #include "tests/report/ReportSupport.h"
@@ -182,6 +186,30 @@ TEST_F(ReportExportTest, PdfHasTheReportsPagesAndTitle) {
     EXPECT_EQ(pdf_tools::Info(pdf).value(QStringLiteral("Title")),
               QStringLiteral("Quimbly Report"));
     pdf_tools::ExpectReportText(pdf, report);
+}
+
+// Without a printer the report, and so its PDF, is on the paper of the regional settings.
+TEST_F(ReportExportTest, WithoutAPrinterThePdfIsOnTheRegionalPaper) {
+    auto& device = reporting::PrinterDevice::Global();
+    device.SetHasPrintersOverride(false);
+    const struct {
+        regional::PaperMillimetres paper;
+        const char* size; // pdfinfo's
+    } cases[] = {
+        {regional::A4Paper, "595 x 842 pts (A4)"},
+        {regional::LetterPaper, "612 x 792 pts (letter)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        regional::SetRegionalPaper(c.paper);
+        const QString file = dir.file(QStringLiteral("Quimbly.TMP"));
+        samples::WriteReportFile(file, WorkedExample());
+        const QString pdf = dir.file(QStringLiteral("Quimbly Report.pdf"));
+        report::SaveReportPdf(reporting::ReadReportFile(file), pdf);
+        EXPECT_EQ(pdf_tools::Info(pdf).value(QStringLiteral("Page size")), QLatin1String(c.size));
+    }
+    regional::SetRegionalPaper(std::nullopt);
+    device.SetHasPrintersOverride(std::nullopt);
 }
 
 } // namespace

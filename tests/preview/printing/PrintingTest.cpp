@@ -370,8 +370,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
 QString PrintStressChart(const QString& jobs, const QStringList& before) {
     // The offscreen platform cannot bring a window forward, and says so.
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {100000, 10000, 5, 3, 11}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->shownResult().has_value(); }, 30000));
+    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
     window->mmPrint->trigger();
     return NewJob(jobs, before);
 }
@@ -390,8 +390,14 @@ TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
     EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("1"));
     ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 2, QPageSize::A4);
     const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("Chance the money lasts 11 years")))
-        << text.toStdString();
+    // The page says on its own what its figures are for.
+    for (const QString& words :
+         {QStringLiteral("Chance the money lasts 11 years"),
+          QStringLiteral("starting amount (A) $100,000.00"),
+          QStringLiteral("volatility (σ) 12.00%"), QStringLiteral("Target success: 90.00%"),
+          QStringLiteral("Every year at R")})
+        EXPECT_TRUE(text.simplified().contains(words)) << words.toStdString() << "\n"
+                                                       << text.toStdString();
 }
 
 // Two-sided printing chosen in the set-up goes with the report's job and the chart's alike,
@@ -575,7 +581,8 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
 TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {100000, 10000, 5, 3, 11}));
+    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
     const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The stress test window's runs: when they start and stop, and whether the figures shown are
+// those of the fields.
+
+#include "chart/BalanceChart.h"
+#include "chart/ChartLegend.h"
+#include "chart/StressU.h"
+#include "fields/FieldRange.h"
+#include "fields/StressFigures.h"
+#include "platform/entry/NumericField.h"
+#include "platform/regional/NumberFormats.h"
+
+#include <QAction>
+#include <QHideEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+QString Whole(double value) {
+    const QString text = Text(regional::FormatGroupedWhole(value));
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+bool TfrmStress::running() const {
+    return running_.has_value();
+}
+
+std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const {
+    using fields::StressInput;
+    const struct {
+        StressInput input;
+        const entry::NumericField* field;
+    } shown[] = {{StressInput::A, edtA},          {StressInput::W, edtW},
+                 {StressInput::R, edtR},          {StressInput::I, edtI},
+                 {StressInput::N, edtN},          {StressInput::Sigma, edtSigma},
+                 {StressInput::Paths, edtPaths},  {StressInput::Seed, edtSeed},
+                 {StressInput::Target, edtTarget}};
+    for (const auto& [input, field] : shown) {
+        const fields::StressField& info = fields::FieldOf(input);
+        // A field the source does not use cannot be put right, and need not be.
+        if (!field->isEnabled())
+            continue;
+        const double v = field->value();
+        if (!(v >= info.low && v <= info.high)) {
+            const fields::FieldRange range = fields::RangeOf(info.mask, info.low, info.high);
+            problem = tr("%1 must be from %2 to %3.")
+                          .arg(tr(info.description),
+                               Text(fields::RegionalBound(range.smallest, info.mask)),
+                               Text(fields::RegionalBound(range.largest, info.mask)));
+            return std::nullopt;
+        }
+    }
+    Inputs in;
+    in.plan = {edtA->value(), edtW->value(), edtR->value(), edtI->value(),
+               static_cast<int>(std::lround(edtN->value()))};
+    in.source.sigma = edtSigma->value();
+    in.source.paths = std::llround(edtPaths->value());
+    in.source.seed = static_cast<std::uint64_t>(std::llround(edtSeed->value()));
+    in.source.history = history_;
+    in.target = edtTarget->value();
+    if (history_ && stress::PathCount(in.source, in.plan.N) < 1) {
+        problem = tr("The returns file has %1; %2 are needed.")
+                      .arg(Text(fields::Years(static_cast<int>(history_->years.size()))))
+                      .arg(in.plan.N);
+        return std::nullopt;
+    }
+    return in;
+}
+
+void TfrmStress::FieldsChanged() {
+    // A note on how N was made says nothing once N is another.
+    if (lblNote->isVisible() && std::lround(edtN->value()) != notedN_)
+        lblNote->setVisible(false);
+    // The run going on is for inputs that are no longer there.
+    StopRuns();
+    MarkStale(tr("The fields changed; the run starts when the typing stops."));
+    debounce_->start();
+}
+
+void TfrmStress::RunNow() {
+    debounce_->stop();
+    StartRun();
+}
+
+void TfrmStress::StopRuns() {
+    debounce_->stop();
+    EndJobs(false);
+    ++generation_;
+    running_.reset();
+    ShowRunning(false);
+}
+
+void TfrmStress::ShowRunning(bool on) {
+    pbRun->setVisible(on);
+    btnCancel->setVisible(on);
+    btnRun->setVisible(!on);
+}
+
+void TfrmStress::StartRun() {
+    StopRuns();
+    QString problem;
+    const std::optional<Inputs> inputs = ReadInputs(problem);
+    if (!inputs) {
+        MarkStale(problem);
+        return;
+    }
+    const quint64 generation = generation_;
+    auto job = std::make_unique<Job>();
+    job->generation = generation;
+    Job* j = job.get();
+    running_ = inputs;
+    pbRun->setRange(0, inputs->plan.N);
+    pbRun->setValue(0);
+    ShowRunning(true);
+    MarkStale(tr("Running %1 paths...")
+                  .arg(Whole(double(stress::PathCount(inputs->source, inputs->plan.N)))));
+    const Inputs in = *inputs;
+    j->thread = std::jthread([this, j, generation, in] {
+        stress::RunControl control;
+        control.cancel = &j->cancel;
+        control.progress = [this, generation](int done, int total) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, done, total] { OnProgress(generation, done, total); },
+                Qt::QueuedConnection);
+        };
+        std::optional<stress::Result> result;
+        QString error;
+        try {
+            result = stress::Run(in.plan, in.source, in.target, control);
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, result = std::move(result), error] {
+                OnFinished(generation, result, error);
+            },
+            Qt::QueuedConnection);
+    });
+    jobs_.push_back(std::move(job));
+}
+
+// Asks every run to stop; with `wait`, also waits for them (the window is going away).
+void TfrmStress::EndJobs(bool wait) {
+    for (auto& job : jobs_)
+        job->cancel = true;
+    if (wait)
+        jobs_.clear();
+}
+
+void TfrmStress::CancelRun() {
+    if (!running_ && !debounce_->isActive())
+        return;
+    StopRuns();
+    MarkStale(tr("Cancelled; Run works the figures out."));
+}
+
+void TfrmStress::hideEvent(QHideEvent* event) {
+    // A closed window runs nothing: closing it stops its run at once (the program's end does
+    // too, as it destroys the window). Minimising it is no closing.
+    if (!event->spontaneous())
+        CancelRun();
+    QMainWindow::hideEvent(event);
+}
+
+void TfrmStress::OnProgress(quint64 generation, int done, int) {
+    if (generation == generation_)
+        pbRun->setValue(done);
+}
+
+void TfrmStress::OnFinished(quint64 generation, std::optional<stress::Result> result,
+                            QString error) {
+    // The run has said its last word: its thread ends at once.
+    std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
+    if (generation != generation_ || !running_)
+        return; // a newer run, or none, is wanted now
+    const Inputs inputs = *running_;
+    running_.reset();
+    ShowRunning(false);
+    if (!result) {
+        MarkStale(error);
+        return;
+    }
+    ShowFigures(inputs, *result);
+}
+
+void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result) {
+    const int N = inputs.plan.N;
+    shown_ = result;
+    shownInputs_ = inputs;
+    // The report's line needs a return and an inflation in the fields' ranges; with a returns
+    // file they may stand outside them, unused.
+    const auto inRange = [](fields::StressInput input, double value) {
+        const fields::StressField& field = fields::FieldOf(input);
+        return value >= field.low && value <= field.high;
+    };
+    const bool schedule = inRange(fields::StressInput::R, inputs.plan.R) &&
+                          inRange(fields::StressInput::I, inputs.plan.I);
+    chtBalance->ShowBalances(schedule ? ScheduleBalances(inputs.plan) : std::vector<double>{},
+                             result);
+    lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
+    lblYears->setText(
+        Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
+    lblSafe->setText(Text(fields::SafeWithdrawalSentence(N, inputs.target, result.safeWithdrawal)));
+    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
+    current_ = true;
+    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
+        label->setEnabled(true);
+    chtBalance->SetCurrent(true);
+    lgdBalance->setEnabled(true);
+    mmPrint->setEnabled(true);
+    mmSaveChart->setEnabled(true);
+}
+
+void TfrmStress::ClearFigures() {
+    shown_.reset();
+    shownInputs_.reset();
+    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
+        label->clear();
+    chtBalance->Clear();
+    MarkStale(QString());
+}
+
+void TfrmStress::MarkStale(const QString& reason) {
+    current_ = false;
+    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
+        label->setEnabled(false);
+    chtBalance->SetCurrent(false);
+    lgdBalance->setEnabled(false);
+    // What is printed or saved must be the answer for the inputs shown.
+    mmPrint->setEnabled(false);
+    mmSaveChart->setEnabled(false);
+    lblStatus->setText(shown_ ? tr("%1 The figures in grey are for other inputs.").arg(reason)
+                              : reason);
+}

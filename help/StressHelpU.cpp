@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "help/StressHelpU.h"
+
+#include "platform/forms/WindowBehaviour.h"
+#include "stress/ReturnsFile.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TfrmStressHelp> frmStressHelp;
+
+// Numbers in the text as an English reader writes them, whatever the regional settings.
+QString Number(long long value) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
+}
+
+} // namespace
+
+QString StressHelpHtml() {
+    // The returns file's limits are the reader's own (stress/ReturnsFile.h).
+    const QString limits =
+        QStringLiteral(
+            "<li>The file is a regular file of at most %1 MiB, with lines of at most %2 "
+            "characters and at most %3 years.</li>"
+            "<li>Every return and every inflation is above &minus;100&nbsp;% (a return of "
+            "&minus;100&nbsp;% would leave nothing) and at most %4&nbsp;% a year.</li>")
+            .arg(Number(stress::MaxReturnsFileBytes >> 20),
+                 Number(static_cast<long long>(stress::MaxReturnsLineLength)),
+                 Number(static_cast<long long>(stress::MaxReturnsYears)),
+                 Number(static_cast<long long>(stress::MaxReturnsPercent)));
+    return QStringLiteral(
+               "<h2>About the Stress Test</h2>"
+               "<p>The report takes the same return R every year. Real returns vary from year to "
+               "year, and while withdrawals are being taken the order of good and bad years "
+               "matters: losses early on leave less to grow later. The Stress Test runs the plan "
+               "through many sequences of yearly returns, its <i>paths</i>, and tells how often "
+               "the money lasts N years.</p>"
+
+               "<h3>The figures</h3>"
+               "<ul>"
+               "<li><b>Chance the money lasts N years</b>: the share of the paths in which every "
+               "withdrawal of years 1 to N is taken in full.</li>"
+               "<li><b>Years it lasts</b>: the number of years whose withdrawals are taken in "
+               "full, at the 10th, 50th and 90th percentile of the paths.</li>"
+               "<li><b>Safe withdrawal</b>: the largest withdrawal in year 1 (raised by "
+               "inflation after it, as W is) that lasts N years in at least the target share of "
+               "the paths; at a target of 100&nbsp;% it lasts in every path.</li>"
+               "<li><b>The chart</b>: the balance at the end of each year, as the paths spread: "
+               "the median, the band from the 25th to the 75th percentile and the band from the "
+               "10th to the 90th. The dashed line is the report's schedule, every year at R. "
+               "Point at a year to read its figures.</li>"
+               "</ul>"
+               "<p>A path that runs out counts as $0 from the year whose withdrawal it cannot "
+               "take in full: the money does not come back, and later years do not owe what an "
+               "earlier year could not pay.</p>"
+
+               "<h3>Volatility (&sigma;)</h3>"
+               "<p>&sigma; is how much the yearly return varies: its standard deviation, in "
+               "percentage points. With R at 6&nbsp;% and &sigma; at 12&nbsp;%, about two years "
+               "in three return between &minus;6&nbsp;% and 18&nbsp;%, and about one in twenty "
+               "falls outside &minus;18&nbsp;% to 30&nbsp;%. A broad stock market has often "
+               "shown a &sigma; of 15&nbsp;% to 20&nbsp;%, high-grade bonds much less. With "
+               "&sigma; at 0 every year returns R, and the Stress Test finds what the report "
+               "finds.</p>"
+
+               "<h3>The lognormal model</h3>"
+               "<p>Without a returns file, each year of each path grows the balance by a factor "
+               "drawn at random from a lognormal distribution whose mean is 1&nbsp;+&nbsp;R/100 "
+               "and whose standard deviation is &sigma;/100. So a return never reaches "
+               "&minus;100&nbsp;%, a large gain is likelier than an equally large loss, and the "
+               "years are drawn independently of each other. Inflation is I every year. The "
+               "draws come from a generator started from the <b>seed</b>: the same inputs and "
+               "seed give the same figures on every computer, another seed another sample of "
+               "paths. More <b>paths</b> give steadier figures and take longer.</p>"
+
+               "<h3>Returns files</h3>"
+               "<p>The returns can come instead from a file of yearly figures, such as a "
+               "market's history. Each path takes N years in a row from the file: the first "
+               "path starts at its first year, the next at its second, and so on, so a file of "
+               "Y years gives Y&nbsp;&minus;&nbsp;N&nbsp;+&nbsp;1 paths. Each year's return and "
+               "inflation are the file's; &sigma;, paths and seed are not used, and R and I only "
+               "draw the report's line. After reading a file the window shows its years, its "
+               "mean return and inflation and its first lines, so a file written in fractions "
+               "(0.07 for 7&nbsp;%) shows itself at once.</p>"
+               "<ul>"
+               "<li>A text file with one year a line: <tt>year,return,inflation</tt>, or "
+               "<tt>year,stocks,bonds,inflation</tt> for a table of stocks and bonds. Every line "
+               "has the columns of the first line of figures.</li>"
+               "<li>Rates are in percent (7.5 means 7.5&nbsp;%), written with a point for the "
+               "decimals whatever the regional settings.</li>"
+               "<li>Years follow each other, rising by one.</li>"
+               "<li>A header line may come before the first line of figures; blank lines and "
+               "lines that start with <tt>#</tt> are skipped.</li>") +
+           limits +
+           QStringLiteral(
+               "</ul>"
+               "<pre># an example: returns and inflation in percent\n"
+               "year,return,inflation\n"
+               "1999,21.0,2.7\n"
+               "2000,-9.1,3.4\n"
+               "2001,-11.9,1.6</pre>"
+
+               "<h3>Money as paid, and first-year money</h3>"
+               "<p>Every amount, in the report and in the Stress Test, is as paid: each year's "
+               "withdrawal is W raised by inflation, and each balance is in the money of its own "
+               "year (nominal). To see an amount of a later year in first-year money, divide it "
+               "by the growth of prices since year 1: with inflation at 3&nbsp;%, $100 in year "
+               "25 buys what about $49 bought in year 1. With a returns file, prices grow by "
+               "each year's own inflation.</p>");
+}
+
+TfrmStressHelp::TfrmStressHelp(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setObjectName(QStringLiteral("frmStressHelp"));
+    setWindowTitle(QStringLiteral("About the Stress Test"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    memHelp = new QTextBrowser(this);
+    memHelp->setObjectName(QStringLiteral("memHelp"));
+    memHelp->setAccessibleName(QStringLiteral("About the Stress Test"));
+    memHelp->setOpenLinks(false);
+    memHelp->setHtml(StressHelpHtml());
+    layout->addWidget(memHelp);
+    resize(640, 640);
+    forms::CentreOnEveryShowing(this);
+}
+
+void TfrmStressHelp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+TfrmStressHelp* ShowStressHelp(QWidget* owner) {
+    if (!frmStressHelp)
+        frmStressHelp = new TfrmStressHelp(owner);
+    frmStressHelp->show();
+    frmStressHelp->raise();
+    frmStressHelp->activateWindow();
+    return frmStressHelp;
+}

@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Stress Test window on a screen scaled by two, as on a high-resolution display: it still
+# fits, with its title bar on the screen and its legend whole.
+add_test(NAME chart.WindowFitsAtScaleFactor2
+         COMMAND test_chart
+                 --gtest_filter=StressWindowTest.TheWindowFitsTheScreenWithItsTitleBarOnIt)
+set_tests_properties(chart.WindowFitsAtScaleFactor2 PROPERTIES
+    ENVIRONMENT "QT_SCALE_FACTOR=2"
+    FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
+    TIMEOUT 120
+    LABELS chart)
