@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/BandCounter.h"
 
+#include <bit>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -67,29 +69,44 @@ void BandCounter::Keep(int thread, std::size_t bucket, double value) {
     for (std::size_t p = 0; p < BandCount; ++p)
         if (bucket == bucket_[p]) {
             // The later ranks in the same bucket share the list.
-            threads_[static_cast<std::size_t>(thread)].found[p].push_back(value);
+            Tally& t = threads_[static_cast<std::size_t>(thread)];
+            if (std::bit_cast<std::uint64_t>(value) == 0)
+                ++t.zeros[p];
+            else
+                t.found[p].push_back(value);
             return;
         }
 }
 
 BandCounter::Values BandCounter::Select() {
     Values values{};
+    std::int64_t zeros = 0;
     for (std::size_t p = 0; p < BandCount; ++p) {
         // Ranks in the bucket of the rank before select again from the same values.
         if (p == 0 || bucket_[p] != bucket_[p - 1]) {
             pool_.clear();
-            for (Tally& t : threads_)
+            zeros = 0;
+            for (Tally& t : threads_) {
                 pool_.insert(pool_.end(), t.found[p].begin(), t.found[p].end());
+                zeros += t.zeros[p];
+            }
+        }
+        // +0 has the smallest key of its bucket: the first ranks in it are the zeros.
+        if (within_[p] <= zeros) {
+            values[p] = 0.0;
+            continue;
         }
         // In the keys' order, which is the doubles' own and orders a NaN too.
-        const auto nth = pool_.begin() + (within_[p] - 1);
+        const auto nth = pool_.begin() + (within_[p] - zeros - 1);
         std::nth_element(pool_.begin(), nth, pool_.end(),
                          [](double a, double b) { return OrderedKey(a) < OrderedKey(b); });
         values[p] = *nth;
     }
-    for (Tally& t : threads_)
+    for (Tally& t : threads_) {
         for (auto& found : t.found)
             found.clear();
+        t.zeros.fill(0);
+    }
     return values;
 }
 

@@ -86,6 +86,9 @@ private:
         std::unique_ptr<std::uint32_t[], Free> buckets;
         std::vector<std::uint32_t> groups;
         std::array<std::vector<double>, BandCount> found;
+        // The zeros kept, counted rather than listed: every path that has run out shows as 0,
+        // often a large share of them.
+        std::array<std::int64_t, BandCount> zeros{};
     };
     std::vector<Tally> threads_;
     std::vector<double> pool_;
