@@ -6,7 +6,6 @@
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
-#include <QGraphicsOpacityEffect>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -21,6 +21,7 @@ const QColor OuterColour(160, 196, 232);
 const QColor InnerColour(96, 150, 210);
 const QColor MedianColour(16, 64, 140);
 const QColor ScheduleColour(200, 60, 20);
+constexpr qreal LineWidth = 2.5;
 
 QString Money(double value) {
     return QString::fromStdString(regional::FormatCurrencyAnySize(value));
@@ -84,8 +85,8 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     inner_->setName(tr("25th to 75th percentile"));
     inner_->setColor(InnerColour);
     inner_->setBorderColor(InnerColour);
-    median_ = Line(tr("Median"), MedianColour, 2.5);
-    schedule_ = Line(tr("Every year at R (the report)"), ScheduleColour, 2.5, Qt::DashLine);
+    median_ = Line(tr("Median"), MedianColour, LineWidth);
+    schedule_ = Line(tr("Every year at R (the report)"), ScheduleColour, LineWidth, Qt::DashLine);
     zero_ = Line(QString(), Qt::black, 1);
 
     for (QAbstractSeries* s :
@@ -111,8 +112,8 @@ std::vector<chart::LegendEntry> BalanceChart::LegendEntries() const {
     return {
         {outer_->name(), QBrush(OuterColour), Qt::NoPen},
         {inner_->name(), QBrush(InnerColour), Qt::NoPen},
-        {median_->name(), Qt::NoBrush, median_->pen()},
-        {schedule_->name(), Qt::NoBrush, schedule_->pen()},
+        {median_->name(), Qt::NoBrush, QPen(MedianColour, LineWidth)},
+        {schedule_->name(), Qt::NoBrush, QPen(ScheduleColour, LineWidth, Qt::DashLine)},
     };
 }
 
@@ -175,13 +176,32 @@ void BalanceChart::Clear() {
 void BalanceChart::SetCurrent(bool current) {
     current_ = current;
     // Faded, as a disabled control is: still there to compare, plainly not the answer. The
-    // chart is faded as one picture, so that where its lines' pieces meet they are not darker.
-    if (current) {
-        chart()->setGraphicsEffect(nullptr);
-    } else if (!chart()->graphicsEffect()) {
-        auto* fade = new QGraphicsOpacityEffect;
-        fade->setOpacity(0.3);
-        chart()->setGraphicsEffect(fade);
+    // colours themselves are faded, not the chart's opacity, under which the pieces of a line
+    // show where they meet (and a graphics effect on a chart item is not safe in Qt).
+    const auto shade = [current](const QColor& colour) {
+        if (current)
+            return colour;
+        QColor faded = colour;
+        constexpr double Keep = 0.3;
+        faded.setRgbF(1 - Keep * (1 - colour.redF()), 1 - Keep * (1 - colour.greenF()),
+                      1 - Keep * (1 - colour.blueF()));
+        return faded;
+    };
+    outer_->setColor(shade(OuterColour));
+    outer_->setBorderColor(shade(OuterColour));
+    inner_->setColor(shade(InnerColour));
+    inner_->setBorderColor(shade(InnerColour));
+    for (auto [line, colour] : {std::pair{median_, MedianColour},
+                                std::pair{schedule_, ScheduleColour},
+                                std::pair{zero_, QColor(Qt::black)}}) {
+        QPen pen = line->pen();
+        pen.setColor(shade(colour));
+        line->setPen(pen);
+    }
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(yearAxis_),
+                                static_cast<QAbstractAxis*>(valueAxis_)}) {
+        axis->setLabelsColor(shade(Qt::black));
+        axis->setTitleBrush(shade(Qt::black));
     }
     // Nor are a year's figures read off it meanwhile.
     if (!current && pointed_) {
