@@ -137,6 +137,7 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     }
     scheduleValues_ = schedule;
     bands_ = result.balances;
+    runOut_ = result.runOut;
     schedule_->replace(points[0]);
     median_->replace(points[1]);
     outerLow_->replace(points[2]);
@@ -165,6 +166,7 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
 void BalanceChart::Clear() {
     scheduleValues_.clear();
     bands_.clear();
+    runOut_.clear();
     pointed_.reset();
     for (QLineSeries* s : {schedule_, median_, outerLow_, outerHigh_, innerLow_, innerHigh_, zero_})
         s->clear();
@@ -191,15 +193,15 @@ void BalanceChart::SetCurrent(bool current) {
     outer_->setBorderColor(shade(OuterColour));
     inner_->setColor(shade(InnerColour));
     inner_->setBorderColor(shade(InnerColour));
-    for (auto [line, colour] : {std::pair{median_, MedianColour},
-                                std::pair{schedule_, ScheduleColour},
-                                std::pair{zero_, QColor(Qt::black)}}) {
+    for (auto [line, colour] :
+         {std::pair{median_, MedianColour}, std::pair{schedule_, ScheduleColour},
+          std::pair{zero_, QColor(Qt::black)}}) {
         QPen pen = line->pen();
         pen.setColor(shade(colour));
         line->setPen(pen);
     }
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(yearAxis_),
-                                static_cast<QAbstractAxis*>(valueAxis_)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(yearAxis_), static_cast<QAbstractAxis*>(valueAxis_)}) {
         axis->setLabelsColor(shade(Qt::black));
         axis->setTitleBrush(shade(Qt::black));
     }
@@ -221,6 +223,11 @@ QString BalanceChart::YearFigures(int year) const {
                             Money(band.p90));
     if (year < static_cast<int>(scheduleValues_.size()))
         text += tr("; every year at R %1").arg(Money(scheduleValues_[std::size_t(year)]));
+    // The bands count a path that has run out as $0: say how many have.
+    if (year > 0 && year < static_cast<int>(runOut_.size()))
+        text += tr("; run out by then: %1 of paths")
+                    .arg(QString::fromStdString(
+                        regional::FormatPercent(runOut_[std::size_t(year)] * 100)));
     return text;
 }
 

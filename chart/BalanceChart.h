@@ -74,5 +74,6 @@ private:
     bool current_ = true;
     std::vector<double> scheduleValues_;
     std::vector<stress::BalanceBand> bands_;
+    std::vector<double> runOut_; // the share of paths run out by each year's end
     std::optional<int> pointed_;
 };

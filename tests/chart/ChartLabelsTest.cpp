@@ -51,7 +51,8 @@ TEST_F(ChartLabelsTest, PointingAtAYearShowsItsFigures) {
     PointAt(window->chtBalance->PointOf(5));
     const QString year5 = QStringLiteral(
         "Year 5: 10th percentile $66,199.22, 25th $66,199.22, median $66,199.22, 75th "
-        "$66,199.22, 90th $66,199.22; every year at R $66,199.22");
+        "$66,199.22, 90th $66,199.22; every year at R $66,199.22; run out by then: 0.00% of "
+        "paths");
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == year5; }, 2000))
         << window->lblPointed->text().toStdString();
     EXPECT_EQ(QToolTip::text(), year5);
