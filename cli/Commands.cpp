@@ -24,28 +24,8 @@
 
 namespace cli {
 
-namespace {
-
-// Every byte, or the system's reason why not.
-int WriteAll(int fd, const QByteArray& bytes) {
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-} // namespace
-
 void PrintBytes(const QByteArray& bytes) {
-    if (const int error = WriteAll(STDOUT_FILENO, bytes))
+    if (const int error = reporting::WriteAll(STDOUT_FILENO, bytes))
         throw OutputError(QStringLiteral("cannot write to standard output: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(error))));
 }
@@ -56,7 +36,7 @@ void Print(const QString& text) {
 
 void PrintError(const QString& text) {
     // Nowhere left to say that standard error failed.
-    WriteAll(STDERR_FILENO, text.toUtf8());
+    reporting::WriteAll(STDERR_FILENO, text.toUtf8());
 }
 
 bool IsStandardOutput(const QString& fileName) {

@@ -65,6 +65,23 @@ void FlushFolderOf(const QByteArray& target) {
 
 } // namespace
 
+int WriteAll(int fd, const QByteArray& bytes) {
+    // Written until all is out: a disk that fills up takes part of a write without an error,
+    // and only the next write says why it takes no more.
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 bool IsTempFileOf(const QString& name, const QString& target) {
     if (name.size() != target.size() + 1 + TempSuffixLength || !name.startsWith(target) ||
         name[target.size()] != QLatin1Char('.'))
@@ -134,19 +151,8 @@ PendingFile::PendingFile(const QString& fileName, const QByteArray& bytes, Saved
     };
     if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0)
         failWith(errno);
-    // Written until all is out: a disk that fills up takes part of a write without an error,
-    // and only the next write says why it takes no more.
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failWith(n < 0 ? errno : EIO);
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (const int error = WriteAll(fd, bytes))
+        failWith(error);
     // On the disk before it takes the name: a crash after the rename then finds the whole
     // new file, never an empty one.
     if (::fsync(fd) != 0)

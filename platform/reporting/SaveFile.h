@@ -60,6 +60,10 @@ void SaveWholeFile(const QString& fileName, const QByteArray& bytes,
 // written before any of them takes its name. The same file named twice is refused.
 void SaveAllOrNone(const std::vector<std::pair<QString, QByteArray>>& files);
 
+// Writes every byte of `bytes` to the open descriptor `fd`; returns 0, or the system's error
+// number when it could not (a short write is retried; the next write says why it stopped).
+int WriteAll(int fd, const QByteArray& bytes);
+
 // Whether `name` (a bare file name) is a temporary file that a write of `target` (a bare
 // file name) made: a leftover of an interrupted write.
 bool IsTempFileOf(const QString& name, const QString& target);
