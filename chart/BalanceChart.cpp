@@ -191,15 +191,15 @@ void BalanceChart::SetCurrent(bool current) {
     outer_->setBorderColor(shade(OuterColour));
     inner_->setColor(shade(InnerColour));
     inner_->setBorderColor(shade(InnerColour));
-    for (auto [line, colour] : {std::pair{median_, MedianColour},
-                                std::pair{schedule_, ScheduleColour},
-                                std::pair{zero_, QColor(Qt::black)}}) {
+    for (auto [line, colour] :
+         {std::pair{median_, MedianColour}, std::pair{schedule_, ScheduleColour},
+          std::pair{zero_, QColor(Qt::black)}}) {
         QPen pen = line->pen();
         pen.setColor(shade(colour));
         line->setPen(pen);
     }
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(yearAxis_),
-                                static_cast<QAbstractAxis*>(valueAxis_)}) {
+    for (QAbstractAxis* axis :
+         {static_cast<QAbstractAxis*>(yearAxis_), static_cast<QAbstractAxis*>(valueAxis_)}) {
         axis->setLabelsColor(shade(Qt::black));
         axis->setTitleBrush(shade(Qt::black));
     }
