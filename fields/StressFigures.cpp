@@ -34,13 +34,13 @@ std::string YearsSentence(int N, int p10, int p50, int p90) {
 
 std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithdrawal) {
     return "Safe withdrawal (lasts " + Years(N) + " in " + regional::FormatPercent(targetPercent) +
-           " of paths): " + regional::FormatCurrency(safeWithdrawal);
+           " of paths): " + regional::FormatCurrencyAnySize(safeWithdrawal);
 }
 
 std::string NeededAmountSentence(int N, double targetPercent, double neededAmount) {
     return "Needed starting amount (lasts " + Years(N) + " in " +
            regional::FormatPercent(targetPercent) +
-           " of paths): " + regional::FormatCurrency(neededAmount);
+           " of paths): " + regional::FormatCurrencyAnySize(neededAmount);
 }
 
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart) {
