@@ -94,8 +94,14 @@ std::string Quoted(std::string_view field) {
     return quoted + "\"";
 }
 
+} // namespace
+
+ReturnsFileError::ReturnsFileError(int line, const std::string& what)
+    : std::runtime_error(line > 0 ? "Line " + std::to_string(line) + ": " + what : what),
+      line_(line) {}
+
 // The rows of a returns file's text.
-ReturnsTable ParseText(std::string_view text, int yearsNeeded) {
+ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
     ReturnsTable table;
     int lineNumber = 0;
     std::size_t columns = 0; // of the first line of figures
@@ -181,12 +187,6 @@ ReturnsTable ParseText(std::string_view text, int yearsNeeded) {
     return table;
 }
 
-} // namespace
-
-ReturnsFileError::ReturnsFileError(int line, const std::string& what)
-    : std::runtime_error(line > 0 ? "Line " + std::to_string(line) + ": " + what : what),
-      line_(line) {}
-
 ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
     // Taken in whole, but never more than a returns file may hold.
     std::string text;
@@ -198,11 +198,7 @@ ReturnsTable ReadReturns(std::istream& in, int yearsNeeded) {
     }
     if (in.bad())
         throw ReturnsFileError(0, "the file could not be read to its end");
-    return ParseText(text, yearsNeeded);
-}
-
-ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
-    return ParseText(text, yearsNeeded);
+    return ParseReturns(text, yearsNeeded);
 }
 
 ReturnsMeans Means(const ReturnsTable& table) {
@@ -254,7 +250,7 @@ ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
             FileTooLarge();
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ReturnsTable table = ParseText(bytes, yearsNeeded);
+    ReturnsTable table = ParseReturns(bytes, yearsNeeded);
     table.name = fileName;
     return table;
 }

@@ -315,8 +315,6 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
 }
 
 void WriteReportFile(const QString& fileName, const ReportDocument& document) {
-    if (fileName.isEmpty())
-        throw ReportError("No report file name is set.");
     SaveWholeFile(fileName, EncodeReport(document), SavedFileKind::ReportFile);
 }
 
