@@ -33,11 +33,11 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
         t_.endingReal.Make(n);
         const long double s = source.stockShare;
         for (const ReturnsYear& y : source.history->years) {
-            const double g = source.history->stocksAndBonds
-                                 ? static_cast<double>(1 + (s * y.returnPercent +
-                                                            (100 - s) * y.bondsPercent) /
-                                                               10000)
-                                 : GrowthFactor(y.returnPercent);
+            const double g =
+                source.history->stocksAndBonds
+                    ? static_cast<double>(1 + (s * y.returnPercent + (100 - s) * y.bondsPercent) /
+                                                  10000)
+                    : GrowthFactor(y.returnPercent);
             rowGrowth_.push_back(WithFee(g));
             rowInflation_.push_back(GrowthFactor(y.inflationPercent));
         }
@@ -46,6 +46,12 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     }
     withdrawal_ = plan.W;
     nextIndex_ = static_cast<double>(Extended(1.0) * i_);
+}
+
+void Paths::KeepReal(BandCounter* realBands, double* lines, double* realLines) {
+    realBands_ = realBands;
+    lines_ = lines;
+    realLines_ = realLines;
 }
 
 double Paths::WithFee(double g) const {
@@ -65,6 +71,9 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
         std::fill_n(t_.index.data() + from, count, 1.0);
         std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
         std::fill_n(t_.endingReal.data() + from, count, plan_.A);
+        if (lines_)
+            for (std::size_t s = from; s < from + count; ++s)
+                lines_[s * Width()] = realLines_[s * Width()] = plan_.A;
     } else if (source_.sigma != 0) {
         PathStarts(source_.seed, from, count, t_.starts.data() + from);
     }
@@ -122,6 +131,9 @@ void Paths::NextYear() {
 void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread) {
     for (std::size_t s = from; s < from + count; ++s)
         bands.Gather(thread, BucketOf(ShownBalance(t_.balance[s])), ShownBalance(t_.balance[s]));
+    if (realBands_)
+        for (std::size_t s = from; s < from + count; ++s)
+            realBands_->Gather(thread, BucketOf(t_.endingReal[s]), t_.endingReal[s]);
 }
 
 // Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
@@ -164,10 +176,16 @@ void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread)
     const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
     t_.index[s] = nextIndex;
     // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
-    const double real =
-        t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex) : 0.0;
+    const double real = t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex) : 0.0;
     t_.lowestReal[s] = k == 1 ? real : std::min(t_.lowestReal[s], real);
     t_.endingReal[s] = real;
+    if (realBands_)
+        realBands_->Count(thread, s, BucketOf(real));
+    if (lines_) {
+        const std::size_t cell = s * Width() + static_cast<std::size_t>(k);
+        lines_[cell] = t_.years[s] == k ? ShownBalance(b) : 0.0;
+        realLines_[cell] = real;
+    }
     t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
     if (k < plan_.N)
         Compound(t_.product[s], t_.owed[s], t_.shift[s], g, nextIndex);

@@ -61,6 +61,10 @@ public:
     // not hold (StressModel.h).
     void Largest(std::int64_t first, std::int64_t last);
 
+    // Historical paths: their balances in first-year money counted for these bands as well,
+    // and, when `lines` is set, every year's balance kept in `lines` and `realLines`.
+    void KeepReal(BandCounter* realBands, double* lines, double* realLines);
+
     // Between years: the shared withdrawal and index move on to the next year.
     void NextYear();
 
@@ -69,6 +73,8 @@ public:
 private:
     // A year's growth factor with the fee taken: g * (1 - f/100), stored.
     double WithFee(double g) const;
+    // The cells of a window's line: years 0 to N.
+    std::size_t Width() const { return static_cast<std::size_t>(plan_.N) + 1; }
     void Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
@@ -84,6 +90,9 @@ private:
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     long double feeFactor_ = 1; // 1 - f/100
+    BandCounter* realBands_ = nullptr;
+    double* lines_ = nullptr;
+    double* realLines_ = nullptr;
     PathTable t_;
 };
 

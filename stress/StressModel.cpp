@@ -99,6 +99,21 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     const auto chunks = static_cast<std::uint32_t>((paths + ChunkPaths - 1) / ChunkPaths);
     threads = std::min(threads, static_cast<int>(chunks));
     BandCounter bands(threads, ranks);
+    // A history's paths each have prices of their own: their balances in first-year money are
+    // counted for bands of their own.
+    std::optional<BandCounter> realBands;
+    if (source.history) {
+        realBands.emplace(threads, ranks);
+        result.realBalances.resize(result.balances.size());
+        result.realBalances[0] = result.balances[0];
+        if (paths <= MaxLineWindows) {
+            result.lines.resize(static_cast<std::size_t>(paths) * result.balances.size());
+            result.realLines.resize(result.lines.size());
+        }
+    }
+    sim.KeepReal(realBands ? &*realBands : nullptr,
+                 result.lines.empty() ? nullptr : result.lines.data(),
+                 result.realLines.empty() ? nullptr : result.realLines.data());
     WorkRounds rounds(N + 1, chunks, threads);
     auto work = [&](int thread, std::uint32_t round, std::uint32_t chunk) {
         const std::int64_t first = std::int64_t(chunk) * ChunkPaths;
@@ -113,11 +128,16 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         }
     };
     auto close = [&](std::uint32_t round) {
-        if (round > 1)
+        if (round > 1) {
             SetBand(result.balances[round - 1], bands.Select());
+            if (realBands)
+                SetBand(result.realBalances[round - 1], realBands->Select());
+        }
         if (round > N)
             return true;
         bands.FindBuckets();
+        if (realBands)
+            realBands->FindBuckets();
         sim.NextYear();
         if (control.progress)
             control.progress(static_cast<int>(round), plan.N);
@@ -148,6 +168,22 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         for (const auto field : BandFields)
             if (!std::isfinite(band.*field))
                 throw EOverflow();
+
+    // The lognormal model's prices rise by I every year, as its withdrawals do: each band in
+    // first-year money is the band divided by that year's index (a division by the same number
+    // keeps the balances' order, so it is the band of the divided balances).
+    if (!source.history) {
+        const double i = GrowthFactor(plan.I);
+        double index = 1; // c_{k+1}
+        result.realBalances.resize(result.balances.size());
+        result.realBalances[0] = result.balances[0];
+        for (std::size_t k = 1; k < result.balances.size(); ++k) {
+            index = static_cast<double>(Extended(index) * i);
+            for (const auto field : BandFields)
+                result.realBalances[k].*field =
+                    static_cast<double>(Extended(result.balances[k].*field) / index);
+        }
+    }
 
     std::vector<std::int64_t> yearCounts(static_cast<std::size_t>(plan.N) + 1, 0);
     for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s)

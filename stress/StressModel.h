@@ -36,6 +36,10 @@
 //
 // The bands: the percentiles of each year's end balances, where a path that has run out (a_k
 // below zero, and so every later balance) counts as 0 from year k on; so no band is below zero.
+// The bands in first-year money are those of b_k / c_{k+1}, each path's balance divided by the
+// rise of prices since the start (worked out in extended precision and stored): for the
+// lognormal model, whose prices rise by I every year, each band divided by c_{k+1}; for a
+// returns file or the history, the percentiles of the paths' own b_k / c_{k+1}.
 //
 // Stock/bond tables and the fee. A table of stocks and bonds (ReturnsTable::stocksAndBonds)
 // grows by g_k = 1 + (s * stocks_k + (100 - s) * bonds_k) / 10000 with s the stock share in
@@ -109,6 +113,8 @@ struct Result {
     // End of year 0 (A) to N; a path that has run out counts as 0 from the year whose
     // withdrawal it could not take.
     std::vector<BalanceBand> balances;
+    // The same in first-year money.
+    std::vector<BalanceBand> realBalances;
     // The share of paths that have run out by the end of year 0 (none) to N.
     std::vector<double> runOut;
     // The target quantile of the paths' needed starting amounts: the k-th smallest, k =
@@ -119,8 +125,17 @@ struct Result {
     std::vector<WindowFigures> windows;
     int worstStart = 0;
     int worstYears = 0;
+    // Historical sources of at most MaxLineWindows windows: every window's end-of-year
+    // balances, year 0 (A) to N, as paid and in first-year money, 0 once the path has run out;
+    // window w's line is [w * (N + 1), (w + 1) * (N + 1)). Empty for more windows, which no
+    // chart could tell apart.
+    std::vector<double> lines;
+    std::vector<double> realLines;
     bool operator==(const Result&) const = default;
 };
+
+// The most windows whose yearly balances a run keeps for the chart's lines.
+inline constexpr std::int64_t MaxLineWindows = 2000;
 
 struct RunControl {
     int threads = 0;                           // 0: one per processor
