@@ -7,6 +7,7 @@
 
 #include "stress/StressModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithd
 std::string NeededAmountSentence(int N, double targetPercent, double neededAmount);
 // "123 retirements starting 1871 to 1993"
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart);
+// "The history has 152 years; the years must be at most 152."
+std::string HistoryYearsProblem(std::size_t rows);
 // "Worst start: 1966, lasting 25 years with this withdrawal"
 std::string WorstStartSentence(int worstStart, int worstYears);
 
