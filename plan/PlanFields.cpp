@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace plan {
@@ -64,7 +65,12 @@ const std::array<NumberField, 13> PlanNumbers = {{
 
 std::string NumberText(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain where a person reads it at a glance ("10000000000", "0.125"), else with an exponent.
+    const double size = std::fabs(value);
+    const auto result =
+        size == 0 || (size >= 1e-6 && size < 1e16)
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -188,6 +188,9 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     // Without copying: the parser stays inside the bytes given.
     const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const QByteArray json = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
+    // Qt's reader would take a byte that is not UTF-8 as U+FFFD: a name would change unseen.
+    if (!QByteArrayView(json).isValidUtf8())
+        Fail("it is not a plan file (not UTF-8 text)");
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
