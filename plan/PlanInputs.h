@@ -26,7 +26,7 @@ enum class SpendingRule {
     Same,       // the same real amount: W raised by inflation
     Percent,    // the first year's rate W / A of the balance
     Guardrails, // W, cut after a costly year and raised after a kind one
-    Resolve,    // the largest withdrawal that lasts the remaining years, worked out every year
+    Resolve,    // the withdrawal the program solves for the balance and the years left, every year
 };
 
 // Money that arrives (or, with a negative amount, leaves) in some years of the plan.
