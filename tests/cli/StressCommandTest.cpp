@@ -51,7 +51,7 @@ QJsonObject Json(const Outcome& o) {
 void ExpectFigures(const QJsonObject& json, const stress::Result& expected) {
     EXPECT_EQ(json.value("paths").toDouble(), double(expected.paths));
     EXPECT_EQ(json.value("success").toDouble(), expected.success);
-    EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal);
+    EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal.value());
     EXPECT_EQ(json.value("years_p10").toDouble(), expected.yearsP10);
     EXPECT_EQ(json.value("years_p50").toDouble(), expected.yearsP50);
     EXPECT_EQ(json.value("years_p90").toDouble(), expected.yearsP90);
@@ -107,7 +107,7 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
                             .arg(expected.yearsP50)
                             .arg(expected.yearsP90));
     // The safe withdrawal in dollars and cents, grouped.
-    const QString cents = QString::number(expected.safeWithdrawal, 'f', 2);
+    const QString cents = QString::number(expected.safeWithdrawal.value(), 'f', 2);
     EXPECT_EQ(lines[3],
               QStringLiteral("Safe withdrawal (lasts 40 years in 90.00% of paths): $%1,%2")
                   .arg(cents.left(cents.size() - 6), cents.right(6)));
