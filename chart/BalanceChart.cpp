@@ -21,7 +21,24 @@ const QColor OuterColour(160, 196, 232);
 const QColor InnerColour(96, 150, 210);
 const QColor MedianColour(16, 64, 140);
 const QColor ScheduleColour(200, 60, 20);
+const QColor LastedColour(110, 140, 185);
+const QColor RanOutColour(215, 90, 90);
+const QColor PickedColour(20, 20, 20);
 constexpr qreal LineWidth = 2.5;
+constexpr qreal WindowLineWidth = 1;
+
+// Faded, as a disabled control is: still there to compare, plainly not the answer. The
+// colours themselves are faded, not the chart's opacity, under which the pieces of a line
+// show where they meet (and a graphics effect on a chart item is not safe in Qt).
+QColor Shade(const QColor& colour, bool current) {
+    if (current)
+        return colour;
+    QColor faded = colour;
+    constexpr double Keep = 0.3;
+    faded.setRgbF(1 - Keep * (1 - colour.redF()), 1 - Keep * (1 - colour.greenF()),
+                  1 - Keep * (1 - colour.blueF()));
+    return faded;
+}
 
 QString Money(double value) {
     return QString::fromStdString(regional::FormatCurrencyAnySize(value));
@@ -109,20 +126,53 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
 }
 
 std::vector<chart::LegendEntry> BalanceChart::LegendEntries() const {
+    const chart::LegendEntry median{median_->name(), Qt::NoBrush, QPen(MedianColour, LineWidth)};
+    const chart::LegendEntry schedule{schedule_->name(), Qt::NoBrush,
+                                      QPen(ScheduleColour, LineWidth, Qt::DashLine)};
+    if (shownLines_ > 0)
+        return {
+            {tr("A retirement that lasted"), Qt::NoBrush, QPen(LastedColour, LineWidth)},
+            {tr("A retirement that ran out"), Qt::NoBrush, QPen(RanOutColour, LineWidth)},
+            median,
+            schedule,
+        };
     return {
         {outer_->name(), QBrush(OuterColour), Qt::NoPen},
         {inner_->name(), QBrush(InnerColour), Qt::NoPen},
-        {median_->name(), Qt::NoBrush, QPen(MedianColour, LineWidth)},
-        {schedule_->name(), Qt::NoBrush, QPen(ScheduleColour, LineWidth, Qt::DashLine)},
+        median,
+        schedule,
     };
 }
 
-void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stress::Result& result) {
+QLineSeries* BalanceChart::windowLine(int window) const {
+    return window >= 0 && window < shownLines_ ? windowLines_[std::size_t(window)] : nullptr;
+}
+
+void BalanceChart::HighlightWindow(int window) {
+    highlighted_ = window >= 0 && window < shownLines_ ? window : -1;
+    StyleWindowLines();
+}
+
+void BalanceChart::StyleWindowLines() {
+    for (int w = 0; w < shownLines_; ++w) {
+        const bool picked = w == highlighted_;
+        const QColor colour = picked                    ? PickedColour
+                              : ranOut_[std::size_t(w)] ? RanOutColour
+                                                        : LastedColour;
+        windowLines_[std::size_t(w)]->setPen(
+            QPen(Shade(colour, current_), picked ? LineWidth : WindowLineWidth));
+    }
+}
+
+void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stress::Result& result,
+                                bool firstYearMoney) {
     const int N = static_cast<int>(result.balances.size()) - 1;
+    const std::vector<stress::BalanceBand>& bands =
+        firstYearMoney && !result.realBalances.empty() ? result.realBalances : result.balances;
     QList<QPointF> points[6];
     double low = 0, high = 0;
     for (int year = 0; year <= N; ++year) {
-        const stress::BalanceBand& band = result.balances[std::size_t(year)];
+        const stress::BalanceBand& band = bands[std::size_t(year)];
         const double values[5] = {band.p50, band.p10, band.p90, band.p25, band.p75};
         for (int k = 0; k < 5; ++k) {
             points[k + 1].append(QPointF(year, values[k]));
@@ -135,8 +185,10 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
             high = std::max(high, schedule[std::size_t(year)]);
         }
     }
+    high =
+        std::max(high, ShowWindowLines(firstYearMoney ? result.realLines : result.lines, result));
     scheduleValues_ = schedule;
-    bands_ = result.balances;
+    bands_ = bands;
     runOut_ = result.runOut;
     schedule_->replace(points[0]);
     median_->replace(points[1]);
@@ -145,6 +197,8 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     innerLow_->replace(points[4]);
     innerHigh_->replace(points[5]);
     zero_->replace(QList<QPointF>{QPointF(0, 0), QPointF(N, 0)});
+    valueAxis_->setTitleText(firstYearMoney ? tr("Balance at end of year, in first-year money")
+                                            : tr("Balance at end of year, as paid (nominal)"));
 
     // Whole years at a round step from year 0: 0, 5, 10, ... for 35 years.
     yearAxis_->setRange(0, N);
@@ -163,7 +217,67 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     valueAxis_->setRange(first, last == first ? first + step : last);
 }
 
+double BalanceChart::ShowWindowLines(const std::vector<double>& lines,
+                                     const stress::Result& result) {
+    double high = 0; // no line is below zero
+    const std::size_t width = result.balances.size();
+    const int windows = static_cast<int>(lines.size() / width);
+    if (windows > static_cast<int>(windowLines_.size())) {
+        QChart* chart = this->chart();
+        while (static_cast<int>(windowLines_.size()) < windows) {
+            auto* line = new QLineSeries(this);
+            chart->addSeries(line);
+            line->attachAxis(yearAxis_);
+            line->attachAxis(valueAxis_);
+            windowLines_.push_back(line);
+        }
+        // The median and the schedule stay drawn over the windows' lines: a chart draws its
+        // series in the order they were added.
+        for (QLineSeries* top : {median_, schedule_}) {
+            chart->removeSeries(top);
+            chart->addSeries(top);
+            top->attachAxis(yearAxis_);
+            top->attachAxis(valueAxis_);
+        }
+    }
+    ranOut_.assign(std::size_t(windows), false);
+    for (int w = 0; w < static_cast<int>(windowLines_.size()); ++w) {
+        QLineSeries* line = windowLines_[std::size_t(w)];
+        if (w >= windows) {
+            line->clear();
+            line->setVisible(false);
+            continue;
+        }
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(width));
+        for (std::size_t k = 0; k < width; ++k) {
+            const double value = lines[std::size_t(w) * width + k];
+            points.append(QPointF(static_cast<double>(k), value));
+            high = std::max(high, value);
+        }
+        line->replace(points);
+        line->setVisible(true);
+        ranOut_[std::size_t(w)] =
+            result.windows[std::size_t(w)].yearsLasted < static_cast<int>(width) - 1;
+    }
+    shownLines_ = windows;
+    highlighted_ = -1;
+    StyleWindowLines();
+    // The lines take the bands' place: the bands would hide them.
+    outer_->setVisible(windows == 0);
+    inner_->setVisible(windows == 0);
+    return high;
+}
+
 void BalanceChart::Clear() {
+    shownLines_ = 0;
+    highlighted_ = -1;
+    for (QLineSeries* line : windowLines_) {
+        line->clear();
+        line->setVisible(false);
+    }
+    outer_->setVisible(true);
+    inner_->setVisible(true);
     scheduleValues_.clear();
     bands_.clear();
     runOut_.clear();
@@ -177,18 +291,8 @@ void BalanceChart::Clear() {
 
 void BalanceChart::SetCurrent(bool current) {
     current_ = current;
-    // Faded, as a disabled control is: still there to compare, plainly not the answer. The
-    // colours themselves are faded, not the chart's opacity, under which the pieces of a line
-    // show where they meet (and a graphics effect on a chart item is not safe in Qt).
-    const auto shade = [current](const QColor& colour) {
-        if (current)
-            return colour;
-        QColor faded = colour;
-        constexpr double Keep = 0.3;
-        faded.setRgbF(1 - Keep * (1 - colour.redF()), 1 - Keep * (1 - colour.greenF()),
-                      1 - Keep * (1 - colour.blueF()));
-        return faded;
-    };
+    const auto shade = [current](const QColor& colour) { return Shade(colour, current); };
+    StyleWindowLines();
     outer_->setColor(shade(OuterColour));
     outer_->setBorderColor(shade(OuterColour));
     inner_->setColor(shade(InnerColour));

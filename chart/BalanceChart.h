@@ -3,8 +3,10 @@
 // The balance at the end of each year, 0 to N: the schedule at a steady return R as a line,
 // the stress test's median as a second line, and shaded bands from the 10th to the 90th and
 // from the 25th to the 75th percentile, with the amounts in the regional currency as paid
-// (nominal). Pointing at a year tells its figures. The legend is drawn apart (ChartLegend.h),
-// so that it wraps rather than being cut.
+// (nominal) or in first-year money. A history's windows are drawn each as a thin line in place
+// of the bands (those that ran out in a colour of their own), and one of them can be picked
+// out. Pointing at a year tells its figures. The legend is drawn apart (ChartLegend.h), so that
+// it wraps rather than being cut.
 
 #include "chart/ChartLegend.h"
 #include "stress/StressModel.h"
@@ -26,7 +28,16 @@ public:
 
     // `schedule` holds the balances at the end of years 0 to N; fewer when the schedule
     // stops early (an amount beyond a double's range), none when there is no schedule to draw.
-    void ShowBalances(const std::vector<double>& schedule, const stress::Result& result);
+    // With `firstYearMoney` the result's balances in first-year money are drawn (the schedule
+    // is given in the same money).
+    void ShowBalances(const std::vector<double>& schedule, const stress::Result& result,
+                      bool firstYearMoney = false);
+    // Picks out the line of window `window` (its place in the result's windows); -1 for none.
+    void HighlightWindow(int window);
+    int highlightedWindow() const { return highlighted_; }
+    // The windows' lines drawn (none without a history's lines).
+    int windowLineCount() const { return shownLines_; }
+    QLineSeries* windowLine(int window) const;
     // Nothing drawn.
     void Clear();
     // Drawn faded while the figures are not those of the inputs shown.
@@ -67,6 +78,16 @@ private:
     QLineSeries* innerLow_;
     QLineSeries* innerHigh_;
     QLineSeries* zero_;
+    // A line per window, made as needed and kept for the next run; the first shownLines_ are
+    // drawn.
+    std::vector<QLineSeries*> windowLines_;
+    std::vector<bool> ranOut_;
+    int shownLines_ = 0;
+    int highlighted_ = -1;
+    void StyleWindowLines();
+    // Draws the windows' lines (none when `lines` is empty); returns the highest balance on
+    // them.
+    double ShowWindowLines(const std::vector<double>& lines, const stress::Result& result);
     QAreaSeries* outer_;
     QAreaSeries* inner_;
     QValueAxis* yearAxis_;

@@ -10,7 +10,9 @@
 
 namespace chart {
 
-QStringList PlanLines(const stress::Plan& plan, const stress::Source& source, double targetPercent);
+// With `firstYearMoney` the chart's amounts are in first-year money, and the lines say so.
+QStringList PlanLines(const stress::Plan& plan, const stress::Source& source, double targetPercent,
+                      bool firstYearMoney = false);
 
 // "returns.csv, 2001 to 2003 (3 years)"
 QString ReturnsFileWords(const stress::ReturnsTable& table);

@@ -2,15 +2,19 @@
 // The stress test window's runs: when they start and stop, and whether the figures shown are
 // those of the fields.
 
+#include "calc/Extended.h"
+#include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "chart/StressU.h"
+#include "chart/WindowsTable.h"
 #include "fields/FieldRange.h"
 #include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -41,11 +45,12 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
     const struct {
         StressInput input;
         const entry::NumericField* field;
-    } shown[] = {{StressInput::A, edtA},          {StressInput::W, edtW},
-                 {StressInput::R, edtR},          {StressInput::I, edtI},
-                 {StressInput::N, edtN},          {StressInput::Sigma, edtSigma},
-                 {StressInput::Paths, edtPaths},  {StressInput::Seed, edtSeed},
-                 {StressInput::Target, edtTarget}};
+    } shown[] = {{StressInput::A, edtA},           {StressInput::W, edtW},
+                 {StressInput::R, edtR},           {StressInput::I, edtI},
+                 {StressInput::N, edtN},           {StressInput::Sigma, edtSigma},
+                 {StressInput::Paths, edtPaths},   {StressInput::Seed, edtSeed},
+                 {StressInput::Target, edtTarget}, {StressInput::Stocks, edtStocks},
+                 {StressInput::Fee, edtFee}};
     for (const auto& [input, field] : shown) {
         const fields::StressField& info = fields::FieldOf(input);
         // A field the source does not use cannot be put right, and need not be.
@@ -68,7 +73,13 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
     in.source.paths = std::llround(edtPaths->value());
     in.source.seed = static_cast<std::uint64_t>(std::llround(edtSeed->value()));
     in.source.history = history_;
+    in.source.stockShare = edtStocks->value();
+    in.source.feePercent = edtFee->value();
     in.target = edtTarget->value();
+    if (sourceKind_ == SourceKind::History && stress::PathCount(in.source, in.plan.N) < 1) {
+        problem = Text(fields::HistoryYearsProblem(history_->years.size()));
+        return std::nullopt;
+    }
     if (history_ && stress::PathCount(in.source, in.plan.N) < 1) {
         problem = tr("The returns file has %1; %2 are needed.")
                       .arg(Text(fields::Years(static_cast<int>(history_->years.size()))))
@@ -199,48 +210,91 @@ void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result)
     const int N = inputs.plan.N;
     shown_ = result;
     shownInputs_ = inputs;
+    current_ = true;
+    DrawChart();
+    tblWindows->SetWindows(result.windows);
+    tblWindows->setVisible(!result.windows.empty());
+    lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
+    lblYears->setText(
+        Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
+    lblSafe->setText(Text(fields::SafeWithdrawalSentence(N, inputs.target, result.safeWithdrawal)));
+    lblNeeded->setText(Text(fields::NeededAmountSentence(N, inputs.target, result.neededAmount)));
+    lblWindows->setText(
+        result.windows.empty()
+            ? QString()
+            : tr("%1. %2.").arg(
+                  Text(fields::WindowsSentence(result.paths, result.windows.front().start,
+                                               result.windows.back().start)),
+                  Text(fields::WorstStartSentence(result.worstStart, result.worstYears))));
+    lblWindows->setVisible(!result.windows.empty());
+    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
+    for (QLabel* label : FigureLabels())
+        label->setEnabled(true);
+    chtBalance->SetCurrent(true);
+    lgdBalance->setEnabled(true);
+    tblWindows->setEnabled(true);
+    mmPrint->setEnabled(true);
+    mmSaveChart->setEnabled(true);
+    mmExportPaths->setEnabled(!result.windows.empty());
+}
+
+void TfrmStress::DrawChart() {
+    if (!shown_ || !shownInputs_)
+        return;
+    const stress::Plan& plan = shownInputs_->plan;
     // The report's line needs a return and an inflation in the fields' ranges; with a returns
     // file they may stand outside them, unused.
     const auto inRange = [](fields::StressInput input, double value) {
         const fields::StressField& field = fields::FieldOf(input);
         return value >= field.low && value <= field.high;
     };
-    const bool schedule = inRange(fields::StressInput::R, inputs.plan.R) &&
-                          inRange(fields::StressInput::I, inputs.plan.I);
-    chtBalance->ShowBalances(schedule ? ScheduleBalances(inputs.plan) : std::vector<double>{},
-                             result);
-    lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
-    lblYears->setText(
-        Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
-    lblSafe->setText(Text(fields::SafeWithdrawalSentence(N, inputs.target, result.safeWithdrawal)));
-    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
-    current_ = true;
-    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
-        label->setEnabled(true);
-    chtBalance->SetCurrent(true);
-    lgdBalance->setEnabled(true);
-    mmPrint->setEnabled(true);
-    mmSaveChart->setEnabled(true);
+    std::vector<double> schedule;
+    if (inRange(fields::StressInput::R, plan.R) && inRange(fields::StressInput::I, plan.I))
+        schedule = ScheduleBalances(plan);
+    const bool real = chkRealMoney->isChecked();
+    if (real) {
+        // Its prices rise by I every year: year k's balance over c_{k+1}, as the model's.
+        const double i = GrowthFactor(plan.I);
+        double index = 1;
+        for (std::size_t k = 1; k < schedule.size(); ++k) {
+            index = static_cast<double>(Extended(index) * i);
+            schedule[k] = static_cast<double>(Extended(schedule[k]) / index);
+        }
+    }
+    chtBalance->ShowBalances(schedule, *shown_, real);
+    chtBalance->HighlightWindow(tblWindows->chosenWindow());
+    chtBalance->SetCurrent(current_);
+    lgdBalance->SetEntries(chtBalance->LegendEntries());
+}
+
+std::vector<QLabel*> TfrmStress::FigureLabels() const {
+    return {lblSuccess, lblYears, lblSafe, lblNeeded, lblWindows};
 }
 
 void TfrmStress::ClearFigures() {
     shown_.reset();
     shownInputs_.reset();
-    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
+    for (QLabel* label : FigureLabels())
         label->clear();
+    lblWindows->setVisible(false);
     chtBalance->Clear();
+    lgdBalance->SetEntries(chtBalance->LegendEntries());
+    tblWindows->SetWindows({});
+    tblWindows->setVisible(false);
     MarkStale(QString());
 }
 
 void TfrmStress::MarkStale(const QString& reason) {
     current_ = false;
-    for (QLabel* label : {lblSuccess, lblYears, lblSafe})
+    for (QLabel* label : FigureLabels())
         label->setEnabled(false);
     chtBalance->SetCurrent(false);
     lgdBalance->setEnabled(false);
+    tblWindows->setEnabled(false);
     // What is printed or saved must be the answer for the inputs shown.
     mmPrint->setEnabled(false);
     mmSaveChart->setEnabled(false);
+    mmExportPaths->setEnabled(false);
     lblStatus->setText(shown_ ? tr("%1 The figures in grey are for other inputs.").arg(reason)
                               : reason);
 }

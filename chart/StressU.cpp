@@ -6,15 +6,20 @@
 #include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
 #include "chart/PlanLines.h"
+#include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/SaveDialog.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/NumberFormats.h"
+#include "platform/reporting/SaveFile.h"
 #include "report/ScheduleRows.h"
+#include "stress/UsHistory.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -31,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
@@ -54,8 +60,10 @@ QString Text(const std::string& utf8) {
 
 // The window's name for each field, which tests and accessibility tools find it by.
 QString ObjectName(fields::StressInput input) {
-    static constexpr const char* Names[] = {"edtA",     "edtW",     "edtR",    "edtI",     "edtN",
-                                            "edtSigma", "edtPaths", "edtSeed", "edtTarget"};
+    static constexpr const char* Names[] = {"edtA",      "edtW",      "edtR",     "edtI",
+                                            "edtN",      "edtSigma",  "edtPaths", "edtSeed",
+                                            "edtTarget", "edtStocks", "edtFee"};
+    static_assert(std::size(Names) == fields::StressFields.size());
     return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
 
@@ -109,18 +117,35 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     edtR = MakeField(StressInput::R);
     edtI = MakeField(StressInput::I);
     edtN = MakeField(StressInput::N);
+    cbxSource = new QComboBox(this);
+    cbxSource->setObjectName(QStringLiteral("cbxSource"));
+    cbxSource->addItem(tr("Lognormal model"));
+    cbxSource->addItem(tr("U.S. history 1871–2022 (built in)"));
+    cbxSource->addItem(tr("Returns file..."));
+    // As wide as the fields, whatever the items' names.
+    cbxSource->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxSource->setMinimumContentsLength(12);
+    cbxSource->setMinimumWidth(edtA->minimumWidth());
+    cbxSource->setToolTip(tr("Where each path's yearly returns and inflation come from"));
     edtSigma = MakeField(StressInput::Sigma);
     edtPaths = MakeField(StressInput::Paths);
     edtSeed = MakeField(StressInput::Seed);
+    edtStocks = MakeField(StressInput::Stocks);
+    edtStocks->setToolTip(tr("The share in stocks, the rest in bonds, back to it every year"));
+    edtFee = MakeField(StressInput::Fee);
+    edtFee->setToolTip(tr("Taken from the balance every year, after its growth"));
     edtTarget = MakeField(StressInput::Target);
     form->addRow(tr("Starting amount (A):"), edtA);
     form->addRow(tr("Withdrawal in year 1 (W):"), edtW);
     form->addRow(tr("Rate of return (R), %:"), edtR);
     form->addRow(tr("Inflation rate (I), %:"), edtI);
     form->addRow(tr("Years (N):"), edtN);
+    form->addRow(tr("Returns fr&om:"), cbxSource);
     form->addRow(tr("Volatility (σ), %:"), edtSigma);
     form->addRow(tr("Paths:"), edtPaths);
     form->addRow(tr("Seed:"), edtSeed);
+    form->addRow(tr("Stocks, %:"), edtStocks);
+    form->addRow(tr("Yearly fee, %:"), edtFee);
     form->addRow(tr("Target success, %:"), edtTarget);
 
     auto wrapped = [this, side](const char* name) {
@@ -136,16 +161,16 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     lblSource = wrapped("lblSource");
     btnReturnsFile = new QPushButton(tr("Returns from F&ile..."), this);
     btnReturnsFile->setObjectName(QStringLiteral("btnReturnsFile"));
-    btnLognormal = new QPushButton(tr("&Lognormal Returns"), this);
-    btnLognormal->setObjectName(QStringLiteral("btnLognormal"));
     auto* sourceButtons = new QHBoxLayout;
     sourceButtons->addWidget(btnReturnsFile);
-    sourceButtons->addWidget(btnLognormal);
+    sourceButtons->addStretch();
     side->addLayout(sourceButtons);
 
     lblSuccess = wrapped("lblSuccess");
     lblYears = wrapped("lblYears");
     lblSafe = wrapped("lblSafe");
+    lblNeeded = wrapped("lblNeeded");
+    lblWindows = wrapped("lblWindows");
     lblStatus = wrapped("lblStatus");
 
     pbRun = new QProgressBar(this);
@@ -193,10 +218,31 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     const int line = lblPointed->fontMetrics().lineSpacing();
     lblPointed->setFixedHeight(3 * line + line / 2);
     lblPointed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chkRealMoney = new QCheckBox(tr("In &first-year money"), this);
+    chkRealMoney->setObjectName(QStringLiteral("chkRealMoney"));
+    chkRealMoney->setToolTip(
+        tr("Each year's balances divided by the rise of prices since the start"));
+    auto* legendRow = new QHBoxLayout;
+    legendRow->addWidget(lgdBalance, 1);
+    legendRow->addWidget(chkRealMoney, 0, Qt::AlignTop);
+    chartColumn->setContentsMargins(0, 0, 0, 0);
     chartColumn->addWidget(chtBalance, 1);
-    chartColumn->addWidget(lgdBalance);
+    chartColumn->addLayout(legendRow);
     chartColumn->addWidget(lblPointed);
-    columns->addLayout(chartColumn, 1);
+    auto* chartPane = new QWidget(this);
+    chartPane->setLayout(chartColumn);
+    tblWindows = new chart::WindowsTable(this);
+    splChart = new QSplitter(Qt::Vertical, this);
+    splChart->setObjectName(QStringLiteral("splChart"));
+    splChart->setChildrenCollapsible(false);
+    splChart->addWidget(chartPane);
+    splChart->addWidget(tblWindows);
+    splChart->setStretchFactor(0, 3);
+    splChart->setStretchFactor(1, 1);
+    columns->addWidget(splChart, 1);
+    connect(chkRealMoney, &QCheckBox::toggled, this, forms::Guarded([this] { DrawChart(); }));
+    connect(tblWindows, &chart::WindowsTable::windowChosen, chtBalance,
+            &BalanceChart::HighlightWindow);
     setCentralWidget(central);
     connect(chtBalance, &BalanceChart::yearPointed, this,
             [this, pointHint](const QString& figures) {
@@ -213,6 +259,8 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmSaveChart->setShortcut(QKeySequence::Save);
     mmReturnsFile = mmFile->addAction(tr("Returns from F&ile..."));
     mmReturnsFile->setObjectName(QStringLiteral("mmReturnsFile"));
+    mmExportPaths = mmFile->addAction(tr("&Export Paths CSV..."));
+    mmExportPaths->setObjectName(QStringLiteral("mmExportPaths"));
     mmFile->addSeparator();
     mmClose = mmFile->addAction(tr("&Close"));
     mmClose->setObjectName(QStringLiteral("mmClose"));
@@ -226,7 +274,10 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     });
     connect(btnReturnsFile, &QPushButton::clicked, this, askReturnsFile);
     connect(mmReturnsFile, &QAction::triggered, this, askReturnsFile);
-    connect(btnLognormal, &QPushButton::clicked, this, forms::Guarded([this] { UseLognormal(); }));
+    connect(cbxSource, &QComboBox::activated, this,
+            forms::Guarded([this](int index) { ChooseSource(index); }));
+    connect(mmExportPaths, &QAction::triggered, this,
+            forms::Guarded([this] { mmExportPathsClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, forms::Guarded([this] { CancelRun(); }));
     connect(btnRun, &QPushButton::clicked, this, forms::Guarded([this] { RunNow(); }));
     connect(mmPrint, &QAction::triggered, this, forms::Guarded([this] { PrintChart(); }));
@@ -315,7 +366,79 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
         return false;
     }
     table->name = QFileInfo(fileName).fileName().toStdString();
-    history_ = std::move(table);
+    file_ = std::move(table);
+    UseFile();
+    return true;
+}
+
+bool TfrmStress::UseFile() {
+    if (!file_) {
+        ShowSource();
+        return false;
+    }
+    sourceKind_ = SourceKind::File;
+    history_ = file_;
+    ShowSource();
+    FieldsChanged();
+    return true;
+}
+
+void TfrmStress::UseLognormal() {
+    sourceKind_ = SourceKind::Lognormal;
+    history_.reset();
+    ShowSource();
+    FieldsChanged();
+}
+
+void TfrmStress::UseHistory() {
+    sourceKind_ = SourceKind::History;
+    history_ = stress::UsHistory();
+    ShowSource();
+    FieldsChanged();
+}
+
+void TfrmStress::ChooseSource(int index) {
+    switch (static_cast<SourceKind>(index)) {
+    case SourceKind::Lognormal:
+        UseLognormal();
+        return;
+    case SourceKind::History:
+        UseHistory();
+        return;
+    case SourceKind::File:
+        // The file read last comes back at once; with none, one is asked for, and the
+        // selector shows the source there was until it is read.
+        if (!UseFile()) {
+            const QString name =
+                QFileDialog::getOpenFileName(this, tr("Returns from File"), QString(),
+                                             tr("Returns (*.csv *.txt);;All files (*)"));
+            if (!name.isEmpty())
+                LoadReturnsFile(name);
+        }
+        return;
+    }
+}
+
+void TfrmStress::ShowSource() {
+    cbxSource->setCurrentIndex(static_cast<int>(sourceKind_));
+    cbxSource->setItemText(static_cast<int>(SourceKind::File),
+                           file_ ? tr("File %1").arg(Text(file_->name)) : tr("Returns file..."));
+    const bool lognormal = sourceKind_ == SourceKind::Lognormal;
+    // A history gives the returns and the inflation: the model's inputs and R and I change
+    // nothing in the paths. The stock share is for a table of stocks and bonds alone.
+    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
+        field->setEnabled(lognormal);
+    edtStocks->setEnabled(history_ && history_->stocksAndBonds);
+    if (lognormal) {
+        lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));
+        return;
+    }
+    if (sourceKind_ == SourceKind::History) {
+        lblSource->setText(
+            tr("Returns: U.S. stocks and 10-year Treasury bonds, and U.S. inflation, 1871 to 2022 "
+               "(Robert Shiller's data)."));
+        return;
+    }
     // What was read, so a file of fractions (0.07 meant as 7 %) shows itself at once.
     const stress::ReturnsMeans means = stress::Means(*history_);
     QStringList first;
@@ -332,29 +455,16 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
                                 Text(regional::FormatPercent(means.returnPercent)),
                                 Text(regional::FormatPercent(means.inflationPercent)),
                                 first.join(QStringLiteral("; "))));
-    // The file gives the returns and the inflation: the model's inputs and R and I change
-    // nothing in the paths.
-    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
-        field->setEnabled(false);
-    btnLognormal->setEnabled(true);
-    FieldsChanged();
-    return true;
-}
-
-void TfrmStress::UseLognormal() {
-    history_.reset();
-    lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));
-    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
-        field->setEnabled(true);
-    btnLognormal->setEnabled(false);
-    FieldsChanged();
 }
 
 chart::ChartPage TfrmStress::Page() const {
     QStringList lines;
     if (shownInputs_)
-        lines = chart::PlanLines(shownInputs_->plan, shownInputs_->source, shownInputs_->target);
-    lines << lblSuccess->text() << lblYears->text() << lblSafe->text();
+        lines = chart::PlanLines(shownInputs_->plan, shownInputs_->source, shownInputs_->target,
+                                 chkRealMoney->isChecked());
+    lines << lblSuccess->text() << lblYears->text() << lblSafe->text() << lblNeeded->text();
+    if (!lblWindows->text().isEmpty())
+        lines << lblWindows->text();
     if (shown_)
         lines << Text(fields::PathsSentence(shown_->paths)) + QLatin1Char('.');
     return {windowTitle(), lines, chtBalance, chtBalance->LegendEntries()};
@@ -372,6 +482,22 @@ void TfrmStress::mmSaveChartClick() {
     if (choice)
         SaveChart(choice->fileName,
                   choice->filter == 1 ? chart::ChartFileKind::Pdf : chart::ChartFileKind::Png);
+}
+
+void TfrmStress::ExportPaths(const QString& fileName) {
+    if (!shown_)
+        return;
+    reporting::SaveWholeFile(fileName,
+                             QByteArray::fromStdString(fields::WindowsCsv(shown_->windows)));
+}
+
+void TfrmStress::mmExportPathsClick() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const std::optional<forms::SaveChoice> choice = forms::AskSaveFile(
+        this, tr("Export Paths CSV"), QDir(documents).filePath(QStringLiteral("paths.csv")),
+        {tr("CSV file (*.csv)")});
+    if (choice)
+        ExportPaths(choice->fileName);
 }
 
 void TfrmStress::PrintChart() {

@@ -1,7 +1,9 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The stress test window: the plan's A, W, R, I, N with the volatility, paths, seed and target
-// success, the balance chart and the figures beside it. It runs when it opens, a moment after
+// The stress test window: the plan's A, W, R, I, N with where the returns come from (the
+// lognormal model with its volatility, paths and seed; the built-in U.S. history; a returns
+// file), the stock share, the fee and the target success, the balance chart and the figures
+// beside it, and for a history the table of its retirements. It runs when it opens, a moment after
 // the fields stop changing, and on Run (or Enter in a field); the run goes on a worker thread,
 // and a newer run always wins over an older one. Figures are shown as current only while they
 // belong to the inputs in the fields: while a field is invalid, a run is due or going, or was
@@ -23,6 +25,9 @@
 
 class BalanceChart;
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QSplitter;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -31,7 +36,8 @@ class QScrollArea;
 class QTimer;
 namespace chart {
 class ChartLegend;
-}
+class WindowsTable;
+} // namespace chart
 namespace entry {
 class NumericField;
 }
@@ -39,6 +45,9 @@ class NumericField;
 class TfrmStress : public QMainWindow {
     Q_OBJECT
 public:
+    // Where the returns come from, in the order of the source selector's items.
+    enum class SourceKind { Lognormal, History, File };
+
     explicit TfrmStress(QWidget* parent = nullptr);
     ~TfrmStress() override;
 
@@ -55,13 +64,17 @@ public:
     entry::NumericField* edtPaths;
     entry::NumericField* edtSeed;
     entry::NumericField* edtTarget;
+    entry::NumericField* edtStocks;
+    entry::NumericField* edtFee;
+    QComboBox* cbxSource;
     QPushButton* btnReturnsFile;
-    QPushButton* btnLognormal;
     QLabel* lblNote;
     QLabel* lblSource;
     QLabel* lblSuccess;
     QLabel* lblYears;
     QLabel* lblSafe;
+    QLabel* lblNeeded;
+    QLabel* lblWindows;
     QLabel* lblStatus;
     QProgressBar* pbRun;
     QPushButton* btnCancel;
@@ -69,12 +82,16 @@ public:
     QScrollArea* sbxInputs;
     BalanceChart* chtBalance;
     chart::ChartLegend* lgdBalance;
+    QCheckBox* chkRealMoney;
     QLabel* lblPointed;
+    chart::WindowsTable* tblWindows;
+    QSplitter* splChart;
 
     QMenu* mmFile;
     QAction* mmPrint;
     QAction* mmSaveChart;
     QAction* mmReturnsFile;
+    QAction* mmExportPaths;
     QAction* mmClose;
 
     // The figures of the run shown (current or greyed), and whether they are those of the
@@ -90,6 +107,15 @@ public:
     bool LoadReturnsFile(const QString& fileName);
     // Back to the lognormal model.
     void UseLognormal();
+    // The built-in U.S. history.
+    void UseHistory();
+    // The returns file read last, when there is one; returns whether there is.
+    bool UseFile();
+    SourceKind sourceKind() const { return sourceKind_; }
+    // Writes the table of the shown run's retirements as CSV. Throws reporting::ReportError
+    // naming the file when it cannot be written.
+    void ExportPaths(const QString& fileName);
+    void mmExportPathsClick();
     // Writes the page of the figures shown (plan, figures, chart, legend) as a PNG image or a
     // PDF document. Throws reporting::ReportError naming the file when it cannot be written.
     void SaveChart(const QString& fileName, chart::ChartFileKind kind);
@@ -137,7 +163,17 @@ private:
     void EndJobs(bool wait);
 
     QTimer* debounce_;
-    std::optional<stress::ReturnsTable> history_;
+    // Puts the selector, the source's words and the fields it uses in line with the source.
+    void ShowSource();
+    // Draws the shown figures in the money the check box asks for.
+    void DrawChart();
+    void ChooseSource(int index);
+    // The figures beside the chart.
+    std::vector<QLabel*> FigureLabels() const;
+
+    SourceKind sourceKind_ = SourceKind::Lognormal;
+    std::optional<stress::ReturnsTable> history_; // the table paths come from, if any
+    std::optional<stress::ReturnsTable> file_;    // the returns file read last
     std::vector<std::unique_ptr<Job>> jobs_;
     quint64 generation_ = 0;
     std::optional<Inputs> running_;

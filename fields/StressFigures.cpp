@@ -63,6 +63,11 @@ std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart)
            " starting " + std::to_string(firstStart) + " to " + std::to_string(lastStart);
 }
 
+std::string HistoryYearsProblem(std::size_t rows) {
+    return "The history has " + std::to_string(rows) + " years; the years must be at most " +
+           std::to_string(rows) + ".";
+}
+
 std::string WorstStartSentence(int worstStart, int worstYears, stress::SpendingRule rule) {
     return "Worst start: " + std::to_string(worstStart) + ", lasting " + Years(worstYears) +
            (rule == stress::SpendingRule::Same ? " with this withdrawal"

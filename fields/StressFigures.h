@@ -7,6 +7,7 @@
 
 #include "stress/StressModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ std::string LowestSpendingSentence(double p10, double median);
 std::string AverageSpendingSentence(double median);
 // "123 retirements starting 1871 to 1993"
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart);
+// "The history has 152 years; the years must be at most 152."
+std::string HistoryYearsProblem(std::size_t rows);
 // "Worst start: 1966, lasting 25 years with this withdrawal" (the first spending rule), "...
 // with this spending rule" (the others).
 std::string WorstStartSentence(int worstStart, int worstYears,

@@ -13,8 +13,11 @@ void BandCounter::Tally::Free::operator()(std::uint32_t* p) const {
     std::free(p);
 }
 
-BandCounter::BandCounter(int threads, const Ranks& ranks)
-    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks) {
+BandCounter::BandCounter(int threads, const Ranks& ranks, Mode mode)
+    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks), keepAll_(mode == Mode::KeepAll) {
+    if (keepAll_)
+        return;
+    marked_.assign(BucketCount / 64, 0);
     for (Tally& t : threads_) {
         // Zero pages from the system: only those of the buckets used are ever touched.
         t.buckets.reset(static_cast<std::uint32_t*>(std::calloc(BucketCount, 4)));
@@ -25,6 +28,8 @@ BandCounter::BandCounter(int threads, const Ranks& ranks)
 }
 
 void BandCounter::FindBuckets() {
+    if (keepAll_)
+        return;
     for (std::size_t b : bucket_)
         marked_[b >> 6] &= ~(std::uint64_t(1) << (b & 63));
     std::int64_t below = 0;
@@ -78,7 +83,25 @@ void BandCounter::Keep(int thread, std::size_t bucket, double value) {
         }
 }
 
+BandCounter::Values BandCounter::SelectAll() {
+    pool_.clear();
+    for (Tally& t : threads_) {
+        pool_.insert(pool_.end(), t.found[0].begin(), t.found[0].end());
+        t.found[0].clear();
+    }
+    Values values{};
+    for (std::size_t p = 0; p < BandCount; ++p) {
+        const auto nth = pool_.begin() + (ranks_[p] - 1);
+        std::nth_element(pool_.begin(), nth, pool_.end(),
+                         [](double a, double b) { return OrderedKey(a) < OrderedKey(b); });
+        values[p] = *nth;
+    }
+    return values;
+}
+
 BandCounter::Values BandCounter::Select() {
+    if (keepAll_)
+        return SelectAll();
     Values values{};
     std::int64_t zeros = 0;
     for (std::size_t p = 0; p < BandCount; ++p) {

@@ -8,6 +8,10 @@
 // only into the groups that hold a rank. As the threads go through the balances again (the
 // next year reads them anyway) they gather those that lie in the buckets found, and a
 // selection among them alone gives each value.
+//
+// For a few values (a history's windows) the buckets cost more than they save: counting them
+// keeps every value instead, and the selection works on them all. Either way each value is
+// the k-th smallest.
 
 #include <array>
 #include <bit>
@@ -47,12 +51,18 @@ public:
     using Ranks = std::array<std::int64_t, BandCount>;
     using Values = std::array<double, BandCount>;
 
+    enum class Mode { Buckets, KeepAll };
+    // Below this many values a year, keeping them all is the cheaper way.
+    static constexpr std::int64_t MaxKeptValues = 1024;
+
     // Counts for `threads` threads, each numbered from 0.
-    BandCounter(int threads, const Ranks& ranks);
+    BandCounter(int threads, const Ranks& ranks, Mode mode = Mode::Buckets);
 
     // A value of `thread`, in bucket `bucket`; `slot` (its path) picks the row its group is
     // counted in, so that neighbours in the same group do not wait on each other's count.
     void Count(int thread, std::size_t slot, std::size_t bucket) {
+        if (keepAll_)
+            return;
         Tally& t = threads_[static_cast<std::size_t>(thread)];
         ++t.buckets[bucket];
         ++t.groups[(slot & (GroupRows - 1)) * GroupCount + (bucket >> GroupShift)];
@@ -63,6 +73,10 @@ public:
 
     // A value of the set whose buckets were found last: kept when it lies in one of them.
     void Gather(int thread, std::size_t bucket, double value) {
+        if (keepAll_) {
+            threads_[static_cast<std::size_t>(thread)].found[0].push_back(value);
+            return;
+        }
         if ((marked_[bucket >> 6] >> (bucket & 63) & 1) == 0)
             return;
         Keep(thread, bucket, value);
@@ -78,6 +92,7 @@ private:
     static constexpr std::size_t GroupRows = 4;
 
     void Keep(int thread, std::size_t bucket, double value);
+    Values SelectAll();
 
     struct Tally {
         struct Free {
@@ -95,7 +110,8 @@ private:
     Ranks ranks_;
     std::size_t bucket_[BandCount] = {};
     std::int64_t within_[BandCount] = {};
-    std::vector<std::uint64_t> marked_ = std::vector<std::uint64_t>(BucketCount / 64);
+    bool keepAll_ = false;
+    std::vector<std::uint64_t> marked_;
 };
 
 } // namespace stress

@@ -7,6 +7,7 @@
 #include "tests/chart/StressWindowFixture.h"
 
 #include <QAreaSeries>
+#include <QComboBox>
 #include <QCategoryAxis>
 #include <QFile>
 #include <QImage>
@@ -142,7 +143,10 @@ TEST_F(StressWindowTest, ReturnsFromFileMakeThePathsAndABadFileKeepsTheSource) {
     EXPECT_EQ(box->text, QStringLiteral("%1: Line 2: \"x\" is not a number.").arg(bad));
     EXPECT_EQ(window->lblSource->text(), shown);
 
-    QTest::mouseClick(window->btnLognormal, Qt::LeftButton);
+    // Back to the lognormal model in the source selector, by its keys.
+    window->cbxSource->setFocus();
+    QTest::keyClick(window->cbxSource, Qt::Key_Home);
+    EXPECT_EQ(window->sourceKind(), TfrmStress::SourceKind::Lognormal);
     ASSERT_TRUE(WaitForFigures());
     EXPECT_EQ(window->shownResult()->paths, 10000);
     for (auto* used :

@@ -89,23 +89,25 @@ TEST(BandCounter, EachRankIsTheSortedValuesKthSmallest) {
     const std::vector<Sets> cases = Cases();
     for (const double v : cases[2].first)
         ASSERT_EQ(BucketOf(v), BucketOf(1000)) << v; // the case is a real one
-    for (const Sets& c : cases) {
-        SCOPED_TRACE(c.name);
-        BandCounter counter(Threads, c.ranks);
-        Count(counter, c.first);
-        counter.FindBuckets();
-        Gather(counter, c.first);
-        Count(counter, c.second);
-        EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
-        counter.FindBuckets();
-        Gather(counter, c.second);
-        EXPECT_EQ(counter.Select(), Sorted(c.second, c.ranks));
-        // The counts started again: the first set once more gives its own values.
-        Count(counter, c.first);
-        counter.FindBuckets();
-        Gather(counter, c.first);
-        EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
-    }
+    for (const auto mode : {BandCounter::Mode::Buckets, BandCounter::Mode::KeepAll})
+        for (const Sets& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(mode == BandCounter::Mode::Buckets ? "buckets" : "every value kept");
+            BandCounter counter(Threads, c.ranks, mode);
+            Count(counter, c.first);
+            counter.FindBuckets();
+            Gather(counter, c.first);
+            Count(counter, c.second);
+            EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
+            counter.FindBuckets();
+            Gather(counter, c.second);
+            EXPECT_EQ(counter.Select(), Sorted(c.second, c.ranks));
+            // The counts started again: the first set once more gives its own values.
+            Count(counter, c.first);
+            counter.FindBuckets();
+            Gather(counter, c.first);
+            EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
+        }
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plan/PlanFields.h"
+
+#include "fields/FieldRange.h"
+#include "fields/FieldValue.h"
+#include "fields/StressFields.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanNames.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace plan {
+
+namespace {
+
+using fields::StressInput;
+
+constexpr NumberSpec Spec(StressInput input) {
+    const fields::StressField& field = fields::FieldOf(input);
+    return {field.option, field.mask, field.low, field.high};
+}
+
+// Floor and ceiling are amounts in first-year money, like W.
+constexpr NumberSpec AmountLikeW(const char* key) {
+    const fields::StressField& w = fields::FieldOf(StressInput::W);
+    return {key, w.mask, w.low, w.high};
+}
+
+} // namespace
+
+// The whole numbers' `set` casts only what NumberFault passed: whole and within the field.
+const std::array<NumberField, 13> PlanNumbers = {{
+    {Spec(StressInput::A), [](const PlanInputs& p) { return p.A; },
+     [](PlanInputs& p, double v) { p.A = v; }},
+    {Spec(StressInput::W), [](const PlanInputs& p) { return p.W; },
+     [](PlanInputs& p, double v) { p.W = v; }},
+    {Spec(StressInput::R), [](const PlanInputs& p) { return p.R; },
+     [](PlanInputs& p, double v) { p.R = v; }},
+    {Spec(StressInput::I), [](const PlanInputs& p) { return p.I; },
+     [](PlanInputs& p, double v) { p.I = v; }},
+    {Spec(StressInput::N), [](const PlanInputs& p) { return double(p.N); },
+     [](PlanInputs& p, double v) { p.N = static_cast<int>(v); }},
+    {Spec(StressInput::Sigma), [](const PlanInputs& p) { return p.sigma; },
+     [](PlanInputs& p, double v) { p.sigma = v; }},
+    {Spec(StressInput::Paths), [](const PlanInputs& p) { return double(p.paths); },
+     [](PlanInputs& p, double v) { p.paths = static_cast<std::int64_t>(v); }},
+    {Spec(StressInput::Seed), [](const PlanInputs& p) { return double(p.seed); },
+     [](PlanInputs& p, double v) { p.seed = static_cast<std::uint64_t>(v); }},
+    {Spec(StressInput::Stocks), [](const PlanInputs& p) { return p.stockShare; },
+     [](PlanInputs& p, double v) { p.stockShare = v; }},
+    {Spec(StressInput::Fee), [](const PlanInputs& p) { return p.feePercent; },
+     [](PlanInputs& p, double v) { p.feePercent = v; }},
+    {Spec(StressInput::Target), [](const PlanInputs& p) { return p.targetPercent; },
+     [](PlanInputs& p, double v) { p.targetPercent = v; }},
+    {AmountLikeW("floor"), [](const PlanInputs& p) { return p.floor; },
+     [](PlanInputs& p, double v) { p.floor = v; }},
+    {AmountLikeW("ceiling"), [](const PlanInputs& p) { return p.ceiling; },
+     [](PlanInputs& p, double v) { p.ceiling = v; }},
+}};
+
+std::string NumberText(double value) {
+    char buffer[64];
+    // Plain where a person reads it at a glance ("10000000000", "0.125"), else with an exponent.
+    const double size = std::fabs(value);
+    const auto result =
+        size == 0 || (size >= 1e-6 && size < 1e16)
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+            : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string NumberFault(const NumberSpec& spec, double value) {
+    const fields::FieldFault fault = fields::CheckFieldValue(value, spec.mask, spec.low, spec.high);
+    if (fault == fields::FieldFault::None)
+        return {};
+    return std::string("\"") + spec.key + "\" " + NumberText(value) + " " +
+           fields::FaultWords(fault, spec.mask) + "; give " +
+           fields::RangeWords(spec.mask, spec.low, spec.high);
+}
+
+std::string YearFault(const char* key, double year, int N) {
+    std::string fault = NumberFault({key, "####", 1, static_cast<double>(N)}, year);
+    return fault.empty() ? fault : fault + ", the plan's \"N\"";
+}
+
+namespace {
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+bool IsUtf8(std::string_view text) {
+    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
+}
+
+} // namespace
+
+std::string NameFault(std::string_view name) {
+    if (!IsUtf8(name))
+        return "\"name\" is not UTF-8";
+    if (name.find_first_not_of(' ') == std::string_view::npos)
+        return "\"name\" is empty";
+    if (std::any_of(name.begin(), name.end(), [](char c) { return IsControl(c); }))
+        return "\"name\" holds a control character";
+    // The code points: every byte that does not continue a sequence starts one.
+    const auto length = std::count_if(name.begin(), name.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    if (static_cast<std::size_t>(length) > MaxIncomeNameLength)
+        return "\"name\" is longer than " + std::to_string(MaxIncomeNameLength) + " characters";
+    return {};
+}
+
+std::string PathFault(std::string_view path, SourceKind source) {
+    if (path.empty())
+        return source == SourceKind::File
+                   ? "\"returns_file\" is empty; the source \"file\" needs the returns file's path"
+                   : std::string();
+    if (!IsUtf8(path))
+        return "\"returns_file\" is not UTF-8";
+    if (path.find('\0') != std::string_view::npos)
+        return "\"returns_file\" holds a NUL character";
+    if (path.size() > MaxPathBytes)
+        return "\"returns_file\" is longer than " + std::to_string(MaxPathBytes) + " bytes";
+    return {};
+}
+
+std::string ItemContext(std::size_t index) {
+    return "income item " + std::to_string(index + 1) + ": ";
+}
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Shown = 24;
+    std::size_t length = std::min(text.size(), Shown);
+    // Not in the middle of a UTF-8 sequence.
+    while (length < text.size() && length > 0 &&
+           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    std::string quoted = "\"";
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsControl(c)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            quoted += escape;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    if (length < text.size())
+        quoted += "...";
+    return quoted + "\"";
+}
+
+std::string PlanFault(const PlanInputs& inputs) {
+    for (const NumberField& field : PlanNumbers)
+        if (std::string fault = NumberFault(field.spec, field.get(inputs)); !fault.empty())
+            return fault;
+    if (!NameOf(SourceNames, inputs.source))
+        return "\"source\" is none of the sources";
+    if (!NameOf(RuleNames, inputs.rule))
+        return "\"rule\" is none of the spending rules";
+    if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
+        return fault;
+    if (inputs.income.size() > MaxIncomeItems)
+        return "\"income\" has " + std::to_string(inputs.income.size()) +
+               " items; a plan holds at most " + std::to_string(MaxIncomeItems);
+    for (std::size_t k = 0; k < inputs.income.size(); ++k) {
+        const IncomeItem& item = inputs.income[k];
+        std::string fault = NameFault(item.name);
+        if (fault.empty())
+            fault = NumberFault(IncomeAmountSpec, item.amount);
+        if (fault.empty())
+            fault = YearFault("first_year", item.firstYear, inputs.N);
+        if (fault.empty())
+            fault = YearFault("last_year", item.lastYear, inputs.N);
+        if (fault.empty() && item.firstYear > item.lastYear)
+            fault = "\"first_year\" " + std::to_string(item.firstYear) +
+                    " is after \"last_year\" " + std::to_string(item.lastYear);
+        if (!fault.empty())
+            return ItemContext(k) + fault;
+    }
+    return {};
+}
+
+} // namespace plan

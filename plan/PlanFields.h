@@ -1,0 +1,64 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The fields of a plan file and what each may hold: one list that the reader checks a file
+// against and the writer checks inputs against, so every plan written can be read again.
+//
+// Plain C++ with no Qt.
+
+#include "plan/PlanInputs.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace plan {
+
+// A number of a plan: its key, and the mask and bounds of the field that takes it.
+struct NumberSpec {
+    const char* key;
+    const char* mask;
+    double low;
+    double high;
+};
+
+// A number of the plan itself, with where it lives in the inputs. `set` takes only a value
+// that NumberFault passed.
+struct NumberField {
+    NumberSpec spec;
+    double (*get)(const PlanInputs&);
+    void (*set)(PlanInputs&, double);
+};
+
+// In the order the reader checks them: N before the income items' years.
+extern const std::array<NumberField, 13> PlanNumbers;
+
+// An income item's amount: like A, or below zero for an expense, as far as its mask goes.
+inline constexpr NumberSpec IncomeAmountSpec{"amount", "$#,###,###,###.##", -999999999.99,
+                                             9999999999.99};
+// An income item's year (`key` is "first_year" or "last_year"): empty when it is a whole
+// number from 1 to the plan's N, else the reason.
+std::string YearFault(const char* key, double year, int N);
+
+// Empty when the field takes `value`; else the reason, e.g. "\"fee\" 12 is out of range;
+// give a number from 0.00 to 9.99 with at most 2 decimals".
+std::string NumberFault(const NumberSpec& spec, double value);
+
+// An income item's name (UTF-8): empty when it may be one, else the reason, subject first
+// ("\"name\" is empty").
+std::string NameFault(std::string_view name);
+
+// The returns file's path for the plan's source: empty when fine, else the reason.
+std::string PathFault(std::string_view path, SourceKind source);
+
+// "income item 3: ", before a reason about the item at `index` (from 0).
+std::string ItemContext(std::size_t index);
+
+// Text from the file as a message quotes it: at most a short piece of it, in double quotes,
+// with control characters written as escapes, so a hostile file cannot flood or garble the
+// message.
+std::string Quoted(std::string_view text);
+
+// A number as a message shows it: the fewest digits that read back as the value.
+std::string NumberText(double value);
+
+} // namespace plan

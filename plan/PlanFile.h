@@ -1,0 +1,114 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Plan files (NAME.qplan): every input of the Stress Test window in a small text file that a
+// person can read and edit and a script can write.
+//
+// The file is one JSON object in UTF-8, written with four-space indents and its keys in the
+// order below; numbers are JSON numbers in plain decimal notation, with the fewest digits that
+// read back as the same double (never in the regional format):
+//
+//     {
+//         "format": "quimbly-plan",
+//         "version": 1,
+//         "A": 1000000,
+//         "W": 40000,
+//         "R": 6,
+//         "I": 3,
+//         "N": 30,
+//         "source": "history",
+//         "sigma": 12,
+//         "paths": 10000,
+//         "seed": 1,
+//         "returns_file": "",
+//         "stocks": 60,
+//         "fee": 0.25,
+//         "target": 90,
+//         "rule": "guardrails",
+//         "floor": 30000,
+//         "ceiling": 0,
+//         "income": [
+//             {
+//                 "name": "Pension",
+//                 "amount": 18000,
+//                 "first_year": 8,
+//                 "last_year": 30,
+//                 "rises_with_prices": true
+//             }
+//         ]
+//     }
+//
+// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 is read, a
+// larger one is a newer plan and is refused whole, never half-read). Every other key may be
+// left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
+// 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
+// are required and "rises_with_prices" defaults to true. A key that version 1 does not define
+// is refused, so a misspelt key never leaves its field at the default unnoticed.
+//
+// What a plan may hold:
+// - A, W, R, I, N, sigma, paths, seed, stocks, fee, target: the ranges of the window's fields
+//   (fields/StressFields.h), their whole numbers whole and no more decimals than their masks;
+// - floor and ceiling: amounts like W (0 to 9999999999.99, 0: none);
+// - source: "lognormal", "history" or "file"; returns_file: the returns file's path, required
+//   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
+//   MaxPathBytes bytes and no NUL;
+// - rule: "same", "percent", "guardrails" or "resolve";
+// - income: at most MaxIncomeItems items; a name of 1 to MaxIncomeNameLength characters, not
+//   blank and without control characters; an amount like A but may be negative (an expense,
+//   down to -999999999.99); first_year and last_year whole, 1 to N, first_year <= last_year.
+// A file is at most MaxPlanFileBytes long and must be a regular file; a UTF-8 byte order mark
+// before the object is passed over.
+//
+// Errors are PlanErrors whose message names the file and the field, e.g.
+//     Cannot read plan file "old.qplan": "fee" 12 is out of range; give a number from 0.00
+//     to 9.99 with at most 2 decimals
+// Writing goes through the program's one safe-write routine (whole or not at all); its errors
+// read "Cannot write file "NAME": REASON".
+
+#include "plan/PlanInputs.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace plan {
+
+inline constexpr const char* PlanFormatName = "quimbly-plan";
+inline constexpr int PlanVersion = 1;
+inline constexpr const char* PlanFileSuffix = "qplan";
+// Far more than a plan with every income item at its longest name takes.
+inline constexpr std::int64_t MaxPlanFileBytes = std::int64_t{1} << 20;
+inline constexpr std::size_t MaxPathBytes = 4096;
+
+// A plan that cannot be read or written; what() is the message the user reads (UTF-8).
+class PlanError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a plan file. Bounded: a regular file only (a FIFO or a device is refused without
+// waiting on it), at most MaxPlanFileBytes. A relative returns_file comes back as a path from
+// the plan file's folder. Throws PlanError.
+PlanInputs ReadPlan(const QString& path);
+
+// Reads the bytes of a plan file; `name` names it in messages. The returns file's path is
+// given back as written. Throws PlanError.
+PlanInputs ParsePlan(const QByteArray& bytes, const QString& name);
+
+// The text of a plan file holding `inputs`, as WritePlan writes it; the inputs are not
+// checked (see PlanFault), so the window's own "last inputs" can be kept whatever they are.
+QByteArray PlanBytes(const PlanInputs& inputs);
+
+// What in `inputs` a plan file could not hold, in the words of a read error's reason
+// ("\"fee\" 12 is out of range; give ..."); empty when nothing.
+std::string PlanFault(const PlanInputs& inputs);
+
+// Writes a plan file, whole or not at all. Inputs that the file could not hold (PlanFault)
+// are refused before anything is written, so every plan written can be read again. Throws
+// PlanError ("Cannot write file "NAME": REASON").
+void WritePlan(const QString& path, const PlanInputs& inputs);
+
+} // namespace plan

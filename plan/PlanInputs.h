@@ -1,0 +1,78 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A plan: every input of the Stress Test window, as a plan file keeps it (PlanFile.h). A plan
+// made with no arguments holds what the window's fields hold before anything is typed.
+//
+// Plain C++ with no Qt: the window and the command line both fill one in.
+
+#include "fields/StressFields.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plan {
+
+// Where the growth factors come from.
+enum class SourceKind {
+    Lognormal, // the lognormal model: sigma, paths, seed
+    History,   // the built-in U.S. history
+    File,      // a returns file: returnsFile
+};
+
+// How each year's spending is set.
+enum class SpendingRule {
+    Same,       // the same real amount: W raised by inflation
+    Percent,    // the first year's rate W / A of the balance
+    Guardrails, // W, cut after a costly year and raised after a kind one
+    Resolve,    // the withdrawal the program solves for the balance and the years left, every year
+};
+
+// Money that arrives (or, with a negative amount, leaves) in some years of the plan.
+struct IncomeItem {
+    std::string name;            // UTF-8, as typed
+    double amount = 0;           // a year; negative: an expense
+    int firstYear = 1;           // of the plan, from 1; the same as lastYear for a one-off
+    int lastYear = 1;            // at most N
+    bool risesWithPrices = true; // amount * c_k in year k, else the amount as written
+    bool operator==(const IncomeItem&) const = default;
+};
+
+// What a plan may hold beyond the fields' own ranges (fields/StressFields.h).
+inline constexpr std::size_t MaxIncomeItems = 100;
+inline constexpr std::size_t MaxIncomeNameLength = 100; // characters (code points)
+
+struct PlanInputs {
+    // The plan: amounts, and rates in percent per year.
+    double A = fields::FieldOf(fields::StressInput::A).initial;
+    double W = fields::FieldOf(fields::StressInput::W).initial;
+    double R = fields::FieldOf(fields::StressInput::R).initial;
+    double I = fields::FieldOf(fields::StressInput::I).initial;
+    int N = static_cast<int>(fields::FieldOf(fields::StressInput::N).initial);
+
+    SourceKind source = SourceKind::Lognormal;
+    // The lognormal model's; kept whichever source is chosen, as the window keeps its fields.
+    double sigma = fields::FieldOf(fields::StressInput::Sigma).initial; // percent
+    std::int64_t paths =
+        static_cast<std::int64_t>(fields::FieldOf(fields::StressInput::Paths).initial);
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(fields::FieldOf(fields::StressInput::Seed).initial);
+    // The returns file's path (UTF-8), for SourceKind::File; may be empty for the others.
+    std::string returnsFile;
+
+    double stockShare = fields::FieldOf(fields::StressInput::Stocks).initial;    // percent
+    double feePercent = fields::FieldOf(fields::StressInput::Fee).initial;       // a year
+    double targetPercent = fields::FieldOf(fields::StressInput::Target).initial; // success
+
+    SpendingRule rule = SpendingRule::Same;
+    // In first-year money, for every rule but the first; 0: none.
+    double floor = 0;
+    double ceiling = 0;
+
+    std::vector<IncomeItem> income;
+
+    bool operator==(const PlanInputs&) const = default;
+};
+
+} // namespace plan

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a plan file: every byte is untrusted. The file is taken whole (bounded), parsed as
+// JSON, and every field checked for its type and against what the window's field takes
+// before a value is kept; the first fault ends the read with a message naming the field.
+#include "plan/PlanFields.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace plan {
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(const QString& name) : name_(name) {}
+
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw PlanError("Cannot read plan file \"" + name_.toStdString() + "\": " + reason);
+    }
+
+    PlanInputs Parse(const QByteArray& bytes) const;
+
+private:
+    [[noreturn]] void NotAPlan() const {
+        Fail(std::string("it is not a plan file (its \"format\" is not \"") + PlanFormatName +
+             "\")");
+    }
+    void CheckVersion(const QJsonObject& top) const;
+    void CheckKeys(const QJsonObject& object, std::initializer_list<const char*> known,
+                   const std::string& context, const char* whose) const;
+    // The value of `key` when it is of the type `expected` says; fails when it is of another.
+    QJsonValue Typed(const QJsonObject& object, const char* key, QJsonValue::Type expected,
+                     const std::string& context) const;
+    double Number(const QJsonObject& object, const char* key, const std::string& context) const;
+    std::string Text(const QJsonObject& object, const char* key, const std::string& context) const;
+    template <typename Kind, std::size_t Count>
+    Kind Word(const QJsonObject& object, const char* key,
+              const std::array<std::pair<Kind, const char*>, Count>& names, Kind value) const;
+    IncomeItem Item(const QJsonValue& value, std::size_t index, int N) const;
+
+    QString name_;
+};
+
+const char* TypeWords(QJsonValue::Type type) {
+    switch (type) {
+    case QJsonValue::Null:
+        return "null";
+    case QJsonValue::Bool:
+        return "a boolean";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "a string";
+    case QJsonValue::Array:
+        return "an array";
+    case QJsonValue::Object:
+        return "an object";
+    case QJsonValue::Undefined:
+        break;
+    }
+    return "missing";
+}
+
+std::string Key(const char* key) {
+    return std::string("\"") + key + "\"";
+}
+
+// A number as the program keeps it: a zero without its sign.
+double Plain(double value) {
+    return value == 0 ? 0.0 : value;
+}
+
+void Reader::CheckVersion(const QJsonObject& top) const {
+    const double version = Number(top, "version", {});
+    if (std::trunc(version) == version && version > PlanVersion)
+        Fail("it is a plan of version " + NumberText(version) + "; this Quimbly reads plans of " +
+             "version " + std::to_string(PlanVersion) + " (a newer Quimbly wrote it)");
+    if (version != PlanVersion)
+        Fail("\"version\" " + NumberText(version) + " is no plan version; this Quimbly reads " +
+             std::to_string(PlanVersion));
+}
+
+void Reader::CheckKeys(const QJsonObject& object, std::initializer_list<const char*> known,
+                       const std::string& context, const char* whose) const {
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const char* k) { return key == QLatin1String(k); }))
+            Fail(context + Quoted(key.toStdString()) + " is not a field of " + whose);
+    }
+}
+
+QJsonValue Reader::Typed(const QJsonObject& object, const char* key, QJsonValue::Type expected,
+                         const std::string& context) const {
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.type() != expected && value.type() != QJsonValue::Undefined)
+        Fail(context + Key(key) + " is " + TypeWords(value.type()) + ", not " +
+             TypeWords(expected));
+    return value;
+}
+
+double Reader::Number(const QJsonObject& object, const char* key,
+                      const std::string& context) const {
+    const QJsonValue value = Typed(object, key, QJsonValue::Double, context);
+    if (value.isUndefined())
+        Fail(context + Key(key) + " is missing");
+    return Plain(value.toDouble());
+}
+
+std::string Reader::Text(const QJsonObject& object, const char* key,
+                         const std::string& context) const {
+    const QString text = Typed(object, key, QJsonValue::String, context).toString();
+    // A lone surrogate (written as an escape) is no character; it would change on its way
+    // to UTF-8.
+    if (!QStringView(text).isValidUtf16())
+        Fail(context + Key(key) + " is not valid Unicode");
+    return text.toStdString();
+}
+
+template <typename Kind, std::size_t Count>
+Kind Reader::Word(const QJsonObject& object, const char* key,
+                  const std::array<std::pair<Kind, const char*>, Count>& names, Kind value) const {
+    if (!object.contains(QLatin1String(key)))
+        return value;
+    const std::string word = Text(object, key, {});
+    if (const std::optional<Kind> named = Named(names, word))
+        return *named;
+    std::string choices;
+    for (const auto& [kind, name] : names)
+        choices += std::string(choices.empty() ? "" : ", ") + "\"" + name + "\"";
+    Fail(Key(key) + " " + Quoted(word) + " is none of " + choices);
+}
+
+IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const {
+    const std::string context = ItemContext(index);
+    if (!value.isObject())
+        Fail(context + "it is " + TypeWords(value.type()) + ", not an object");
+    const QJsonObject object = value.toObject();
+    CheckKeys(object, {"name", "amount", "first_year", "last_year", "rises_with_prices"}, context,
+              "an income item");
+    IncomeItem item;
+    if (!object.contains(QLatin1String("name")))
+        Fail(context + "\"name\" is missing");
+    item.name = Text(object, "name", context);
+    if (std::string fault = NameFault(item.name); !fault.empty())
+        Fail(context + fault);
+    item.amount = Number(object, "amount", context);
+    if (std::string fault = NumberFault(IncomeAmountSpec, item.amount); !fault.empty())
+        Fail(context + fault);
+    const double first = Number(object, "first_year", context);
+    if (std::string fault = YearFault("first_year", first, N); !fault.empty())
+        Fail(context + fault);
+    const double last = Number(object, "last_year", context);
+    if (std::string fault = YearFault("last_year", last, N); !fault.empty())
+        Fail(context + fault);
+    item.firstYear = static_cast<int>(first);
+    item.lastYear = static_cast<int>(last);
+    if (item.firstYear > item.lastYear)
+        Fail(context + "\"first_year\" " + std::to_string(item.firstYear) +
+             " is after \"last_year\" " + std::to_string(item.lastYear));
+    item.risesWithPrices =
+        Typed(object, "rises_with_prices", QJsonValue::Bool, context).toBool(true);
+    return item;
+}
+
+PlanInputs Reader::Parse(const QByteArray& bytes) const {
+    if (bytes.size() > MaxPlanFileBytes)
+        Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
+    // Without copying: the parser stays inside the bytes given.
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray json = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
+    // Qt's reader would take a byte that is not UTF-8 as U+FFFD: a name would change unseen.
+    if (!QByteArrayView(json).isValidUtf8())
+        Fail("it is not a plan file (not UTF-8 text)");
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        Fail("it is not a plan file (not JSON: " + error.errorString().toStdString() +
+             " near byte " + std::to_string(error.offset + bom) + ")");
+    if (!document.isObject())
+        NotAPlan();
+    const QJsonObject top = document.object();
+    if (top.value(QLatin1String("format")).toString() != QLatin1String(PlanFormatName))
+        NotAPlan();
+    CheckVersion(top);
+    CheckKeys(top,
+              {"format", "version", "A", "W", "R", "I", "N", "source", "sigma", "paths", "seed",
+               "returns_file", "stocks", "fee", "target", "rule", "floor", "ceiling", "income"},
+              {}, "a plan");
+
+    PlanInputs inputs;
+    for (const NumberField& field : PlanNumbers) {
+        if (!top.contains(QLatin1String(field.spec.key)))
+            continue;
+        const double value = Number(top, field.spec.key, {});
+        if (std::string fault = NumberFault(field.spec, value); !fault.empty())
+            Fail(fault);
+        field.set(inputs, value);
+    }
+    inputs.source = Word(top, "source", SourceNames, inputs.source);
+    inputs.rule = Word(top, "rule", RuleNames, inputs.rule);
+    inputs.returnsFile = Text(top, "returns_file", {});
+    if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
+        Fail(fault);
+
+    const QJsonArray income = Typed(top, "income", QJsonValue::Array, {}).toArray();
+    if (static_cast<std::size_t>(income.size()) > MaxIncomeItems)
+        Fail("\"income\" has " + std::to_string(income.size()) + " items; a plan holds at most " +
+             std::to_string(MaxIncomeItems));
+    for (qsizetype k = 0; k < income.size(); ++k)
+        inputs.income.push_back(Item(income.at(k), static_cast<std::size_t>(k), inputs.N));
+
+    // Nothing above may pass what the writer would refuse.
+    if (std::string fault = PlanFault(inputs); !fault.empty())
+        Fail(fault);
+    return inputs;
+}
+
+// The file's bytes: a regular file only, opened without waiting (a FIFO with no writer would
+// block the open), and never more than a plan file may hold, even while it grows.
+QByteArray ReadBounded(const Reader& reader, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        reader.Fail(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        reader.Fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        reader.Fail("it is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        reader.Fail("it is not a regular file");
+    const auto tooLarge = [&] {
+        reader.Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
+    };
+    if (info.st_size > MaxPlanFileBytes)
+        tooLarge();
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            reader.Fail(std::strerror(errno));
+        if (n == 0)
+            break;
+        if (bytes.size() + n > MaxPlanFileBytes)
+            tooLarge();
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+    return bytes;
+}
+
+} // namespace
+
+PlanInputs ParsePlan(const QByteArray& bytes, const QString& name) {
+    return Reader(name).Parse(bytes);
+}
+
+PlanInputs ReadPlan(const QString& path) {
+    const Reader reader(path);
+    PlanInputs inputs = reader.Parse(ReadBounded(reader, path));
+    // A plan written beside its returns file keeps working when the two move together.
+    if (!inputs.returnsFile.empty()) {
+        const QString file = QString::fromStdString(inputs.returnsFile);
+        if (QFileInfo(file).isRelative())
+            inputs.returnsFile =
+                QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(file)).toStdString();
+    }
+    return inputs;
+}
+
+} // namespace plan
