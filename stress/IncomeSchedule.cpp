@@ -12,7 +12,7 @@ IncomeSchedule::IncomeSchedule(const std::vector<IncomeItem>& items, int N) {
     for (const IncomeItem& item : items) {
         if (!std::isfinite(item.amount))
             throw std::invalid_argument("an income's amount must be a number");
-        if (item.first < 1 || item.last > N || item.first > item.last)
+        if (item.firstYear < 1 || item.lastYear > N || item.firstYear > item.lastYear)
             throw std::invalid_argument("an income's years must lie from 1 to N, first to last");
     }
     if (items.empty())
@@ -23,8 +23,8 @@ IncomeSchedule::IncomeSchedule(const std::vector<IncomeItem>& items, int N) {
         Extended rising = 0;
         Extended fixed = 0;
         for (const IncomeItem& item : items)
-            if (item.first <= k && k <= item.last)
-                (item.rises ? rising : fixed) += item.amount;
+            if (item.firstYear <= k && k <= item.lastYear)
+                (item.risesWithPrices ? rising : fixed) += item.amount;
         rising_[static_cast<std::size_t>(k - 1)] = static_cast<double>(rising);
         fixed_[static_cast<std::size_t>(k - 1)] = static_cast<double>(fixed);
     }

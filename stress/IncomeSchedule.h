@@ -16,11 +16,11 @@
 namespace stress {
 
 struct IncomeItem {
-    std::string name;
-    double amount = 0; // a year; negative for an expense
-    int first = 1;     // years of the plan, 1 to N
-    int last = 1;
-    bool rises = true; // with prices
+    std::string name;            // UTF-8, as typed
+    double amount = 0;           // a year; negative for an expense
+    int firstYear = 1;           // of the plan, from 1; the same as lastYear for a one-off
+    int lastYear = 1;            // at most N
+    bool risesWithPrices = true; // amount * c_k in year k, else the amount as written
     bool operator==(const IncomeItem&) const = default;
 };
 

@@ -12,24 +12,11 @@ namespace stress {
 
 namespace {
 
-constexpr const char* Names[] = {"same", "percent", "guardrails", "resolve"};
-
 double Stored(Extended value) {
     return static_cast<double>(value);
 }
 
 } // namespace
-
-const char* RuleName(SpendingRule rule) {
-    return Names[static_cast<std::size_t>(rule)];
-}
-
-std::optional<SpendingRule> RuleNamed(std::string_view name) {
-    for (SpendingRule rule : AllSpendingRules)
-        if (name == RuleName(rule))
-            return rule;
-    return std::nullopt;
-}
 
 SpendingRules::SpendingRules(const Plan& plan)
     : rule_(plan.rule), W_(plan.W), A_(plan.A), N_(plan.N), floor_(plan.floor),

@@ -32,20 +32,12 @@
 #include "calc/Solvers.h"
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 namespace stress {
 
+// The rules in the order above; plan files and the command line name them (plan/PlanNames.h).
 enum class SpendingRule : std::uint8_t { Same, Percent, Guardrails, Resolve };
-
-inline constexpr SpendingRule AllSpendingRules[] = {
-    SpendingRule::Same, SpendingRule::Percent, SpendingRule::Guardrails, SpendingRule::Resolve};
-
-// The command line's names: "same", "percent", "guardrails", "resolve".
-const char* RuleName(SpendingRule rule);
-std::optional<SpendingRule> RuleNamed(std::string_view name);
 
 // Whether the rule takes a floor and a ceiling (every rule but the first).
 constexpr bool TakesBounds(SpendingRule rule) {

@@ -90,8 +90,8 @@ LoopPath RunLoop(const stress::Plan& plan, const std::vector<MarketYear>& market
         }
         Long income = 0;
         for (const stress::IncomeItem& item : plan.income)
-            if (item.first <= k && k <= item.last)
-                income += item.rises ? Long(item.amount) * c : Long(item.amount);
+            if (item.firstYear <= k && k <= item.lastYear)
+                income += item.risesWithPrices ? Long(item.amount) * c : Long(item.amount);
         const double a = Banded(Long(B) - (Long(spend) - income));
         if (a < 0) {
             out = true;

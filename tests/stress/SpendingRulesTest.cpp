@@ -377,12 +377,7 @@ TEST(SpendingRules, LognormalPathsFollowThePlainLoop) {
     }
 }
 
-TEST(SpendingRules, NamesAndPlansTheRulesRefuse) {
-    for (SpendingRule rule : stress::AllSpendingRules)
-        EXPECT_EQ(stress::RuleNamed(stress::RuleName(rule)), rule);
-    EXPECT_EQ(stress::RuleNamed("guardrails"), SpendingRule::Guardrails);
-    EXPECT_FALSE(stress::RuleNamed("Same").has_value());
-
+TEST(SpendingRules, PlansTheRulesRefuse) {
     Source source;
     source.paths = 1000;
     const struct {
