@@ -64,7 +64,8 @@ QString Text(const std::string& utf8) {
 QString ObjectName(fields::StressInput input) {
     static constexpr const char* Names[] = {"edtA",      "edtW",      "edtR",     "edtI",
                                             "edtN",      "edtSigma",  "edtPaths", "edtSeed",
-                                            "edtTarget", "edtStocks", "edtFee"};
+                                            "edtTarget", "edtStocks", "edtFee",   "edtFloor",
+                                            "edtCeiling"};
     static_assert(std::size(Names) == fields::StressFields.size());
     return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
