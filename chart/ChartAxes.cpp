@@ -42,7 +42,7 @@ void SetYearAxis(QValueAxis* axis, int first, int last) {
     // Whole years at a round step from the first: 0, 5, 10, ... for 35 years.
     axis->setRange(first, std::max(last, first + 1));
     axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(first);
+    axis->setTickAnchor(0);
     axis->setTickInterval(std::max(1.0, TickStep(last - first)));
 }
 
