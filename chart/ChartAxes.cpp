@@ -4,7 +4,10 @@
 #include "platform/regional/NumberFormats.h"
 #include "platform/regional/RegionalSettings.h"
 
+#include <QAbstractSeries>
 #include <QCategoryAxis>
+#include <QChart>
+#include <QCoreApplication>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -36,6 +39,21 @@ double TickStep(double span) {
         if (m * power >= raw)
             return m * power;
     return 10 * power;
+}
+
+void AddAxes(QChart* chart, const QString& amounts, QValueAxis*& years, QCategoryAxis*& money) {
+    years = new QValueAxis;
+    years->setTitleText(QCoreApplication::translate("chart", "Year"));
+    years->setLabelFormat(QStringLiteral("%d"));
+    money = new QCategoryAxis;
+    money->setTitleText(amounts);
+    money->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(years, Qt::AlignBottom);
+    chart->addAxis(money, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+        s->attachAxis(years);
+        s->attachAxis(money);
+    }
 }
 
 void SetYearAxis(QValueAxis* axis, int first, int last) {
