@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,7 +73,6 @@ TfrmCompare::TfrmCompare(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     for (chart::CompareRow row : chart::CompareRows)
         rowNames << chart::CompareRowName(row);
     tblCompare->setVerticalHeaderLabels(rowNames);
-    tblCompare->setContextMenuPolicy(Qt::CustomContextMenu);
     tblCompare->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     btnAddPlan = new QPushButton(tr("&Add Plan..."), this);
@@ -153,6 +151,10 @@ TfrmCompare::TfrmCompare(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mnuColumn->setObjectName(QStringLiteral("mnuColumn"));
     mnuColumn->addAction(mmReload);
     mnuColumn->addAction(mmRemove);
+    // A cell's menu acts on its column: pressing a cell with any button makes its column the
+    // chosen one, and the menu key opens the menu on the chosen column.
+    tblCompare->setContextMenuPolicy(Qt::ActionsContextMenu);
+    tblCompare->addActions(mnuColumn->actions());
 
     const auto addPlans = forms::Guarded([this] { mmAddPlanClick(); });
     const auto reload = forms::Guarded([this] { ReloadPlan(chosenPlan()); });
@@ -168,16 +170,10 @@ TfrmCompare::TfrmCompare(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(chkRealMoney, &QCheckBox::toggled, this, forms::Guarded([this] { DrawChart(); }));
     connect(tblCompare, &QTableWidget::currentCellChanged, this,
             forms::Guarded([this] { ShowCommands(); }));
-    connect(tblCompare, &QWidget::customContextMenuRequested, this,
-            forms::Guarded([this](const QPoint& pos) {
-                // From the keyboard the point may fall on no cell: the chosen column stands.
-                const int at = tblCompare->columnAt(pos.x());
-                ColumnMenu(at >= 0 ? at : chosenPlan(), tblCompare->viewport()->mapToGlobal(pos));
-            }));
     connect(tblCompare->horizontalHeader(), &QWidget::customContextMenuRequested, this,
             forms::Guarded([this](const QPoint& pos) {
                 QHeaderView* header = tblCompare->horizontalHeader();
-                ColumnMenu(header->logicalIndexAt(pos), header->mapToGlobal(pos));
+                ColumnMenu(header->logicalIndexAt(pos), header->viewport()->mapToGlobal(pos));
             }));
 
     ShowColumns();

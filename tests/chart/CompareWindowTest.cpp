@@ -15,11 +15,14 @@
 #include "tests/common/WindowsFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QAreaSeries>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -267,6 +270,34 @@ TEST_F(CompareWindowTest, ColumnsAreRemovedAndReloaded) {
     EXPECT_EQ(window->chtCompare->planCount(), 0);
     EXPECT_FALSE(window->btnReload->isEnabled());
     EXPECT_FALSE(window->btnRemove->isEnabled());
+}
+
+// A column's heading has a menu of what can be done to that column.
+TEST_F(CompareWindowTest, AColumnsHeadingHasItsMenu) {
+    window = OpenPlansInCompare({Write(QStringLiteral("a.qplan"), Lognormal(40000)),
+                                 Write(QStringLiteral("b.qplan"), History())});
+    ASSERT_TRUE(WaitForRuns());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(window->chosenPlan(), 1);
+    QHeaderView* header = window->tblCompare->horizontalHeader();
+    const QPoint first(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                       header->height() / 2);
+    // As the window system sends it on a right click. A menu grabs the keyboard, which the
+    // offscreen platform cannot.
+    testing_support::ExpectQtWarning noGrab{QStringLiteral("does not support grabbing")};
+    QContextMenuEvent click(QContextMenuEvent::Mouse, first,
+                            header->viewport()->mapToGlobal(first));
+    QApplication::sendEvent(header->viewport(), &click);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->mnuColumn->isVisible(); }, 5000));
+    EXPECT_EQ(window->chosenPlan(), 0);
+    EXPECT_EQ(window->mnuColumn->actions(), (QList<QAction*>{window->mmReload, window->mmRemove}));
+    QTest::mouseClick(window->mnuColumn, Qt::LeftButton, {},
+                      window->mnuColumn->actionGeometry(window->mmRemove).center());
+    ASSERT_EQ(window->planCount(), 1);
+    EXPECT_EQ(window->planFile(0), dir.file(QStringLiteral("b.qplan")));
+    // The cells' menu is the same, on the chosen column.
+    EXPECT_EQ(window->tblCompare->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(window->tblCompare->actions(), window->mnuColumn->actions());
 }
 
 TEST_F(CompareWindowTest, AFifthPlanIsRefused) {
