@@ -93,6 +93,8 @@ void TfrmStress::FieldsChanged() {
     // A note on how N was made says nothing once N is another.
     if (lblNote->isVisible() && std::lround(edtN->value()) != notedN_)
         lblNote->setVisible(false);
+    if (!applying_ && !planModified_)
+        SetModified(true);
     // The run going on is for inputs that are no longer there.
     StopRuns();
     MarkStale(tr("The fields changed; the run starts when the typing stops."));
