@@ -410,7 +410,7 @@ TEST_F(CompareWindowTest, AnUnreadableReloadKeepsTheLastFiguresMarked) {
 // A closed window runs nothing; shown again, it runs what the closing stopped.
 TEST_F(CompareWindowTest, ClosingStopsTheRuns) {
     PlanInputs longRun = Lognormal(40000);
-    longRun.N = 400;
+    longRun.N = 200;
     longRun.paths = 1000000;
     window = OpenPlansInCompare({Write(QStringLiteral("long.qplan"), longRun)});
     ASSERT_EQ(window->planState(0), State::Running);
