@@ -58,13 +58,23 @@ Extended LastYearGrowth(const TFloatStatusScope& fp, double r, std::int32_t n) {
 
 } // namespace
 
-void SolveWithdrawal(TDrawdownCase& c) {
+WithdrawalTerms SolveWithdrawalTerms(double r, double i, std::int32_t n) {
     const TFloatStatusScope fp;
+    WithdrawalTerms terms;
+    terms.sum = DrawdownSum(r, i, n);
+    terms.growth = LastYearGrowth(fp, r, n);
+    return terms;
+}
+
+double WithdrawalFor(const WithdrawalTerms& terms, double A) {
+    const TFloatStatusScope fp;
+    const Extended product = fp.Checked(terms.growth * A);
+    return fp.Store(product / terms.sum);
+}
+
+void SolveWithdrawal(TDrawdownCase& c) {
     const std::int32_t n = WholeYears(c.N);
-    const double S = DrawdownSum(c.ReturnFactor, c.InflationFactor, n);
-    const Extended P = LastYearGrowth(fp, c.ReturnFactor, n);
-    const Extended product = fp.Checked(P * c.A);
-    c.W = fp.Store(product / S);
+    c.W = WithdrawalFor(SolveWithdrawalTerms(c.ReturnFactor, c.InflationFactor, n), c.A);
 }
 
 void SolveStartingAmount(TDrawdownCase& c) {

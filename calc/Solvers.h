@@ -33,5 +33,16 @@ double DrawdownSum(double r, double i, std::int32_t n);
 // Question 1: W from A, r, i and N (rounded to whole years).
 void SolveWithdrawal(TDrawdownCase& c);
 
+// Question 1 in its two steps, for a caller that asks it of many starting amounts with the
+// same r, i and n (the stress test's spending rule that solves it again every year): what
+// depends on r, i and n alone, then W for one A. SolveWithdrawal is the two in a row, so the
+// answers are the same doubles, and the same errors in the same order.
+struct WithdrawalTerms {
+    long double growth = 1; // r^(n-1), kept in extended precision
+    double sum = 0;         // S
+};
+WithdrawalTerms SolveWithdrawalTerms(double r, double i, std::int32_t n);
+double WithdrawalFor(const WithdrawalTerms& terms, double A);
+
 // Question 2: A from W, r, i and N (rounded to whole years).
 void SolveStartingAmount(TDrawdownCase& c);

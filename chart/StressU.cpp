@@ -5,6 +5,7 @@
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
+#include "chart/MapView.h"
 #include "chart/PlanLines.h"
 #include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
@@ -39,6 +40,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,7 +64,8 @@ QString Text(const std::string& utf8) {
 QString ObjectName(fields::StressInput input) {
     static constexpr const char* Names[] = {"edtA",      "edtW",      "edtR",     "edtI",
                                             "edtN",      "edtSigma",  "edtPaths", "edtSeed",
-                                            "edtTarget", "edtStocks", "edtFee"};
+                                            "edtTarget", "edtStocks", "edtFee",   "edtFloor",
+                                            "edtCeiling"};
     static_assert(std::size(Names) == fields::StressFields.size());
     return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
@@ -235,11 +238,22 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     splChart = new QSplitter(Qt::Vertical, this);
     splChart->setObjectName(QStringLiteral("splChart"));
     splChart->setChildrenCollapsible(false);
-    splChart->addWidget(chartPane);
+    // The views of the figures: the balances, and the map of what survives.
+    tabViews = new QTabWidget(this);
+    tabViews->setObjectName(QStringLiteral("tabViews"));
+    tabViews->setDocumentMode(true);
+    tabViews->addTab(chartPane, tr("&Balance"));
+    mapSuccess = new chart::MapView(this);
+    tabViews->addTab(mapSuccess, tr("&Map"));
+    splChart->addWidget(tabViews);
     splChart->addWidget(tblWindows);
     splChart->setStretchFactor(0, 3);
     splChart->setStretchFactor(1, 1);
     columns->addWidget(splChart, 1);
+    connect(tabViews, &QTabWidget::currentChanged, this,
+            forms::Guarded([this] { StartMapIfWanted(); }));
+    connect(mapSuccess, &chart::MapView::cellChosen, this,
+            forms::Guarded([this](double rate, double row) { TakeMapCell(rate, row); }));
     connect(chkRealMoney, &QCheckBox::toggled, this, forms::Guarded([this] { DrawChart(); }));
     connect(tblWindows, &chart::WindowsTable::windowChosen, chtBalance,
             &BalanceChart::HighlightWindow);

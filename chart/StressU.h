@@ -20,6 +20,7 @@
 #include "fields/StressFields.h"
 #include "plan/PlanInputs.h"
 #include "stress/StressModel.h"
+#include "stress/SuccessMap.h"
 
 #include <QMainWindow>
 
@@ -34,6 +35,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
+class QTabWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -42,6 +44,7 @@ class QScrollArea;
 class QTimer;
 namespace chart {
 class ChartLegend;
+class MapView;
 class WindowsTable;
 } // namespace chart
 namespace entry {
@@ -92,6 +95,8 @@ public:
     QLabel* lblPointed;
     chart::WindowsTable* tblWindows;
     QSplitter* splChart;
+    QTabWidget* tabViews;
+    chart::MapView* mapSuccess;
 
     QMenu* mmFile;
     QAction* mmPrint;
@@ -163,6 +168,13 @@ public:
     // Brings back the inputs kept by KeepInputs; returns whether there were any.
     bool RestoreInputs();
 
+    // Whether the map shown is that of the figures shown, and whether one is being worked out.
+    bool mapCurrent() const { return mapCurrent_; }
+    bool mapRunning() const { return mapRunning_; }
+    // Sets W to `ratePercent` of A (to the cent) and the stock share (the volatility, for the
+    // lognormal model) to `row`, as a click on the map's cell does.
+    void TakeMapCell(double ratePercent, double row);
+
     // Runs now on the fields as they stand.
     void RunNow();
     void CancelRun();
@@ -191,6 +203,9 @@ private:
     void StartRun();
     void OnProgress(quint64 generation, int done, int total);
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
+    // The map, worked out for the figures shown when its view is showing and it is not yet.
+    void StartMapIfWanted();
+    void OnMapFinished(quint64 generation, std::optional<stress::SuccessMap> map, QString error);
     void ShowFigures(const Inputs& inputs, const stress::Result& result);
     void ClearFigures();
     // The figures are no longer those of the fields, for `reason` (one line).
@@ -231,6 +246,8 @@ private:
     std::optional<stress::Result> shown_;
     std::optional<Inputs> shownInputs_;
     bool current_ = false;
+    bool mapCurrent_ = false;
+    bool mapRunning_ = false;
     int notedN_ = 0;
 };
 

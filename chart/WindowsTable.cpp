@@ -38,8 +38,8 @@ QVariant WindowsModel::data(const QModelIndex& index, int role) const {
             return w.lowestReal;
         case Ending:
             return w.endingReal;
-        case Largest:
-            return w.largestWithdrawal;
+        case Largest: // none under the spending rules that define no largest withdrawal
+            return w.largestWithdrawal ? QVariant(*w.largestWithdrawal) : QVariant();
         default:
             return {};
         }
@@ -58,7 +58,9 @@ QVariant WindowsModel::data(const QModelIndex& index, int role) const {
     case Ending:
         return QString::fromStdString(regional::FormatCurrencyAnySize(w.endingReal));
     case Largest:
-        return QString::fromStdString(regional::FormatCurrencyAnySize(w.largestWithdrawal));
+        return w.largestWithdrawal
+                   ? QString::fromStdString(regional::FormatCurrencyAnySize(*w.largestWithdrawal))
+                   : QStringLiteral("\u2014");
     default:
         return {};
     }

@@ -11,7 +11,21 @@
 
 namespace fields {
 
-enum class StressInput : std::size_t { A, W, R, I, N, Sigma, Paths, Seed, Target, Stocks, Fee };
+enum class StressInput : std::size_t {
+    A,
+    W,
+    R,
+    I,
+    N,
+    Sigma,
+    Paths,
+    Seed,
+    Target,
+    Stocks,
+    Fee,
+    Floor,
+    Ceiling
+};
 
 struct StressField {
     StressInput input;
@@ -24,7 +38,7 @@ struct StressField {
     bool whole;     // a whole number: the years, the paths, the seed
 };
 
-inline constexpr std::array<StressField, 11> StressFields = {{
+inline constexpr std::array<StressField, 13> StressFields = {{
     {StressInput::A, "A", "The starting amount", "$#,###,###,###.##", 0, 9999999999.99, 0, false},
     {StressInput::W, "W", "The withdrawal", "$#,###,###,###.##", 0, 9999999999.99, 0, false},
     {StressInput::R, "R", "The rate of return", "##.##", -9.99, 99.99, 0, false},
@@ -36,6 +50,11 @@ inline constexpr std::array<StressField, 11> StressFields = {{
     {StressInput::Target, "target", "The target success", "###.##", 1, 100, 90, false},
     {StressInput::Stocks, "stocks", "The stock share", "###", 0, 100, 75, true},
     {StressInput::Fee, "fee", "The yearly fee", "#.##", 0, 9.99, 0, false},
+    // In first-year money, for every spending rule but the first; 0: none.
+    {StressInput::Floor, "floor", "The spending floor", "$#,###,###,###.##", 0, 9999999999.99, 0,
+     false},
+    {StressInput::Ceiling, "ceiling", "The spending ceiling", "$#,###,###,###.##", 0, 9999999999.99,
+     0, false},
 }};
 
 constexpr const StressField& FieldOf(StressInput input) {

@@ -7,6 +7,11 @@ namespace fields {
 
 namespace {
 
+// A figure that a spending rule does not define is a dash.
+std::string AmountOrDash(std::optional<double> amount) {
+    return amount ? regional::FormatCurrencyAnySize(*amount) : "\u2014";
+}
+
 std::string Whole(double value) {
     const std::string text = regional::FormatGroupedWhole(value);
     return text.empty() ? "0" : text;
@@ -32,15 +37,25 @@ std::string YearsSentence(int N, int p10, int p50, int p90) {
            " at the 90th percentile";
 }
 
-std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithdrawal) {
+std::string SafeWithdrawalSentence(int N, double targetPercent,
+                                   std::optional<double> safeWithdrawal) {
     return "Safe withdrawal (lasts " + Years(N) + " in " + regional::FormatPercent(targetPercent) +
-           " of paths): " + regional::FormatCurrencyAnySize(safeWithdrawal);
+           " of paths): " + AmountOrDash(safeWithdrawal);
 }
 
-std::string NeededAmountSentence(int N, double targetPercent, double neededAmount) {
+std::string NeededAmountSentence(int N, double targetPercent, std::optional<double> neededAmount) {
     return "Needed starting amount (lasts " + Years(N) + " in " +
-           regional::FormatPercent(targetPercent) +
-           " of paths): " + regional::FormatCurrencyAnySize(neededAmount);
+           regional::FormatPercent(targetPercent) + " of paths): " + AmountOrDash(neededAmount);
+}
+
+std::string LowestSpendingSentence(double p10, double median) {
+    return "Lowest yearly spending in first-year money: " + regional::FormatCurrencyAnySize(p10) +
+           " at the 10th, " + regional::FormatCurrencyAnySize(median) + " at the 50th percentile";
+}
+
+std::string AverageSpendingSentence(double median) {
+    return "Average yearly spending in first-year money: " +
+           regional::FormatCurrencyAnySize(median) + " at the 50th percentile";
 }
 
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart) {
@@ -53,9 +68,10 @@ std::string HistoryYearsProblem(std::size_t rows) {
            std::to_string(rows) + ".";
 }
 
-std::string WorstStartSentence(int worstStart, int worstYears) {
+std::string WorstStartSentence(int worstStart, int worstYears, stress::SpendingRule rule) {
     return "Worst start: " + std::to_string(worstStart) + ", lasting " + Years(worstYears) +
-           " with this withdrawal";
+           (rule == stress::SpendingRule::Same ? " with this withdrawal"
+                                               : " with this spending rule");
 }
 
 std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows) {
@@ -64,7 +80,8 @@ std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows) {
         csv += std::to_string(w.start) + ',' + std::to_string(w.yearsLasted) + ',' +
                regional::FormatPlainAmount(w.lowestReal) + ',' +
                regional::FormatPlainAmount(w.endingReal) + ',' +
-               regional::FormatPlainAmount(w.largestWithdrawal) + "\r\n";
+               (w.largestWithdrawal ? regional::FormatPlainAmount(*w.largestWithdrawal) : "") +
+               "\r\n";
     return csv;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,21 +22,30 @@ std::string SuccessSentence(int N, double share);
 // "Years it lasts (at most 30): 13 at the 10th, 24 at the 50th, 30 at the 90th percentile"
 std::string YearsSentence(int N, int p10, int p50, int p90);
 // "Safe withdrawal (lasts 30 years in 90.00% of paths): $28,971.81"; `targetPercent` in
-// percent.
-std::string SafeWithdrawalSentence(int N, double targetPercent, double safeWithdrawal);
+// percent. A spending rule that defines no safe withdrawal: "...: —".
+std::string SafeWithdrawalSentence(int N, double targetPercent,
+                                   std::optional<double> safeWithdrawal);
 
-// "Needed starting amount (lasts 30 years in 90.00% of paths): $1,234,567.89"
-std::string NeededAmountSentence(int N, double targetPercent, double neededAmount);
+// "Needed starting amount (lasts 30 years in 90.00% of paths): $1,234,567.89", or "...: —".
+std::string NeededAmountSentence(int N, double targetPercent, std::optional<double> neededAmount);
+// "Lowest yearly spending in first-year money: $31,200.00 at the 10th, $38,000.00 at the 50th
+// percentile"
+std::string LowestSpendingSentence(double p10, double median);
+// "Average yearly spending in first-year money: $40,100.00 at the 50th percentile"
+std::string AverageSpendingSentence(double median);
 // "123 retirements starting 1871 to 1993"
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart);
 // "The history has 152 years; the years must be at most 152."
 std::string HistoryYearsProblem(std::size_t rows);
-// "Worst start: 1966, lasting 25 years with this withdrawal"
-std::string WorstStartSentence(int worstStart, int worstYears);
+// "Worst start: 1966, lasting 25 years with this withdrawal" (the first spending rule), "...
+// with this spending rule" (the others).
+std::string WorstStartSentence(int worstStart, int worstYears,
+                               stress::SpendingRule rule = stress::SpendingRule::Same);
 
 // The table of a historical source's windows for spreadsheets: a header, then per window its
 // start year, the years it lasted, its lowest and ending balance and its largest withdrawal
-// in first-year money, plain decimals to the cent, CR LF line ends.
+// in first-year money, plain decimals to the cent (the largest withdrawal empty under a rule
+// that has none), CR LF line ends.
 std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows);
 
 // "1 year", "30 years".

@@ -6,6 +6,8 @@
 // Plain C++ with no Qt: the window and the command line both fill one in.
 
 #include "fields/StressFields.h"
+#include "stress/IncomeSchedule.h"
+#include "stress/SpendingRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,23 +23,11 @@ enum class SourceKind {
     File,      // a returns file: returnsFile
 };
 
-// How each year's spending is set.
-enum class SpendingRule {
-    Same,       // the same real amount: W raised by inflation
-    Percent,    // the first year's rate W / A of the balance
-    Guardrails, // W, cut after a costly year and raised after a kind one
-    Resolve,    // the withdrawal the program solves for the balance and the years left, every year
-};
-
-// Money that arrives (or, with a negative amount, leaves) in some years of the plan.
-struct IncomeItem {
-    std::string name;            // UTF-8, as typed
-    double amount = 0;           // a year; negative: an expense
-    int firstYear = 1;           // of the plan, from 1; the same as lastYear for a one-off
-    int lastYear = 1;            // at most N
-    bool risesWithPrices = true; // amount * c_k in year k, else the amount as written
-    bool operator==(const IncomeItem&) const = default;
-};
+// How each year's spending is set, and money that arrives (or, with a negative amount, leaves)
+// in some years of the plan: the stress model's own (stress/SpendingRules.h,
+// stress/IncomeSchedule.h), so a plan goes to the model as it is.
+using SpendingRule = stress::SpendingRule;
+using IncomeItem = stress::IncomeItem;
 
 // What a plan may hold beyond the fields' own ranges (fields/StressFields.h).
 inline constexpr std::size_t MaxIncomeItems = 100;

@@ -15,8 +15,10 @@ namespace stress {
 
 Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
-      lognormal_(r_, source.sigma) {
+      lognormal_(r_, source.sigma), rules_(plan), income_(plan.income, plan.N) {
     const auto n = static_cast<std::size_t>(paths);
+    perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
+    incomeBounds_ = rules_.rule() == SpendingRule::Same && !income_.empty();
     t_.balance.Make(n);
     t_.product.Make(n);
     t_.owed.Make(n);
@@ -26,8 +28,17 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     t_.years.Make(n);
     if (source.feePercent != 0)
         feeFactor_ = 1 - static_cast<long double>(source.feePercent) / 100;
-    if (source.history) {
+    if (perPath_) {
         t_.withdrawal.Make(n);
+        t_.realSpend.Make(n);
+        t_.lowestSpend.Make(n);
+        t_.spendSum.Make(n);
+    }
+    if (incomeBounds_)
+        t_.earned.Make(n);
+    if (!source.history && rules_.rule() == SpendingRule::Guardrails)
+        t_.lastGrowth.Make(n);
+    if (source.history) {
         t_.index.Make(n);
         t_.lowestReal.Make(n);
         t_.endingReal.Make(n);
@@ -46,6 +57,8 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     }
     withdrawal_ = plan.W;
     nextIndex_ = static_cast<double>(Extended(1.0) * i_);
+    yearIncome_ = income_.At(1, 1.0);
+    nextIncome_ = plan.N > 1 ? income_.At(2, nextIndex_) : 0.0;
 }
 
 void Paths::KeepReal(BandCounter* realBands, double* lines, double* realLines) {
@@ -66,8 +79,21 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     std::fill_n(t_.owed.data() + from, count, 1.0);
     std::fill_n(t_.shift.data() + from, count, 0);
     std::fill_n(t_.years.data() + from, count, 0);
+    if (perPath_) {
+        std::fill_n(t_.withdrawal.data() + from, count, 0.0);
+        std::fill_n(t_.realSpend.data() + from, count, 0.0);
+        std::fill_n(t_.lowestSpend.data() + from, count, 0.0);
+        std::fill_n(t_.spendSum.data() + from, count, 0.0);
+    }
+    if (incomeBounds_) {
+        // J_1 = income_1; the bounds are the least and the most of the years'.
+        std::fill_n(t_.earned.data() + from, count, income_.At(1, 1.0));
+        std::fill_n(t_.largest.data() + from, count, std::numeric_limits<double>::infinity());
+        std::fill_n(t_.needed.data() + from, count, -std::numeric_limits<double>::infinity());
+    }
+    if (t_.lastGrowth.data())
+        std::fill_n(t_.lastGrowth.data() + from, count, 1.0);
     if (source_.history) {
-        std::fill_n(t_.withdrawal.data() + from, count, plan_.W);
         std::fill_n(t_.index.data() + from, count, 1.0);
         std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
         std::fill_n(t_.endingReal.data() + from, count, plan_.A);
@@ -80,17 +106,22 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
 }
 
 void Paths::Largest(std::int64_t first, std::int64_t last) {
+    if (!HasBounds())
+        return;
     for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s) {
         // Q lost: an index beyond the doubles.
         if (!(std::isfinite(t_.owed[s]) && t_.owed[s] > 0))
             throw EOverflow();
-        const double largest = static_cast<double>(Extended(plan_.A) * t_.product[s] / t_.owed[s]);
-        t_.largest[s] = largest;
-        // a_N = A * P - W * Q is zero at A = W * Q / P; a path whose P the doubles lost to
-        // zero needs more than any amount.
-        t_.needed[s] = t_.product[s] > 0
-                           ? static_cast<double>(Extended(plan_.W) * t_.owed[s] / t_.product[s])
-                           : std::numeric_limits<double>::infinity();
+        // With income the bounds were taken year by year (IncomeBound.h).
+        if (!incomeBounds_) {
+            t_.largest[s] = static_cast<double>(Extended(plan_.A) * t_.product[s] / t_.owed[s]);
+            // a_N = A * P - W * Q is zero at A = W * Q / P; a path whose P the doubles lost to
+            // zero needs more than any amount.
+            t_.needed[s] = t_.product[s] > 0
+                               ? static_cast<double>(Extended(plan_.W) * t_.owed[s] / t_.product[s])
+                               : std::numeric_limits<double>::infinity();
+        }
+        const double largest = t_.largest[s];
         // A withdrawal beyond the doubles taken from a balance beyond them: the sign, and so
         // whether the path lasts, is lost.
         const double balance = t_.balance[s];
@@ -114,6 +145,8 @@ void Paths::Year(int k, std::int64_t first, std::int64_t last, BandCounter& band
             Gather(from, count, bands, thread);
         if (source_.history)
             HistoricalYear(k, from, count, bands, thread);
+        else if (perPath_)
+            LognormalRuleYear(k, from, count, bands, thread);
         else
             LognormalYear(k, from, count, bands, thread);
     }
@@ -124,8 +157,14 @@ void Paths::GatherLast(std::int64_t first, std::int64_t last, BandCounter& bands
 }
 
 void Paths::NextYear() {
+    if (!perPath_)
+        sharedReal_.push_back(static_cast<double>(Extended(withdrawal_) / index_));
     withdrawal_ = static_cast<double>(Extended(withdrawal_) * i_);
+    index_ = nextIndex_;
     nextIndex_ = static_cast<double>(Extended(nextIndex_) * i_);
+    ++year_;
+    yearIncome_ = nextIncome_;
+    nextIncome_ = year_ < plan_.N ? income_.At(year_ + 1, nextIndex_) : 0.0;
 }
 
 void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread) {
@@ -134,13 +173,12 @@ void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int 
     if (realBands_)
         for (std::size_t s = from; s < from + count; ++s)
             realBands_->Gather(thread, BucketOf(t_.endingReal[s]), t_.endingReal[s]);
+    if (spendBands_)
+        for (std::size_t s = from; s < from + count; ++s)
+            spendBands_->Gather(thread, BucketOf(t_.realSpend[s]), t_.realSpend[s]);
 }
 
-// Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
-void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
-                          int thread) {
-    double factors[FactorBlock];
-    std::uint32_t buckets[FactorBlock];
+void Paths::Factors(int k, std::size_t from, std::size_t count, double* factors) {
     if (source_.sigma != 0)
         GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
                       lognormal_.s, count, factors);
@@ -149,11 +187,38 @@ void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounte
     if (feeFactor_ != 1)
         for (std::size_t i = 0; i < count; ++i)
             factors[i] = WithFee(factors[i]);
+}
+
+// Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
+void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
+                          int thread) {
+    double factors[FactorBlock];
+    std::uint32_t buckets[FactorBlock];
+    Factors(k, from, count, factors);
     StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
               {count, factors, t_.balance.data() + from, t_.years.data() + from,
                t_.product.data() + from, t_.owed.data() + from, t_.shift.data() + from, buckets});
     for (std::size_t i = 0; i < count; ++i)
         bands.Count(thread, from + i, buckets[i]);
+}
+
+// Year k of a block of lognormal paths that each spend their own way; the prices, and so the
+// income, are the same in every path.
+void Paths::LognormalRuleYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
+                              int thread) {
+    double factors[FactorBlock];
+    Factors(k, from, count, factors);
+    YearOfPath y{k, 1, index_, nextIndex_, i_, 1, yearIncome_, nextIncome_};
+    double* const lastGrowth = t_.lastGrowth.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t s = from + i;
+        y.growth = factors[i];
+        if (lastGrowth) {
+            y.lastGrowth = lastGrowth[s];
+            lastGrowth[s] = factors[i];
+        }
+        bands.Count(thread, s, BucketOf(ShownBalance(PathYear(s, y, thread))));
+    }
 }
 
 void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
@@ -165,15 +230,21 @@ void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, BandCount
 // Year k of historical path s: its own year's growth, inflation and withdrawal.
 void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread) {
     const auto row = s + static_cast<std::size_t>(k - 1);
-    const double g = rowGrowth_[row];
     const double inflation = rowInflation_[row];
-    const double w = t_.withdrawal[s];
-    const double a = AfterWithdrawal(t_.balance[s], w);
-    t_.years[s] += static_cast<std::int32_t>(a >= 0 && t_.years[s] == k - 1);
-    const double b = AfterGrowth(a, g);
-    t_.balance[s] = b;
+    const double index = t_.index[s];
+    const double nextIndex = static_cast<double>(Extended(index) * inflation);
+    YearOfPath y{k, rowGrowth_[row], index, nextIndex, 1, 1, 0, 0};
+    if (k > 1) {
+        y.lastInflation = rowInflation_[row - 1];
+        y.lastGrowth = rowGrowth_[row - 1];
+    }
+    if (!income_.empty()) {
+        y.income = income_.At(k, index);
+        if (k < plan_.N)
+            y.nextIncome = income_.At(k + 1, nextIndex);
+    }
+    const double b = PathYear(s, y, thread);
     bands.Count(thread, s, BucketOf(ShownBalance(b)));
-    const double nextIndex = static_cast<double>(Extended(t_.index[s]) * inflation);
     t_.index[s] = nextIndex;
     // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
     const double real = t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex) : 0.0;
@@ -186,9 +257,6 @@ void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread)
         lines_[cell] = t_.years[s] == k ? ShownBalance(b) : 0.0;
         realLines_[cell] = real;
     }
-    t_.withdrawal[s] = static_cast<double>(Extended(w) * inflation);
-    if (k < plan_.N)
-        Compound(t_.product[s], t_.owed[s], t_.shift[s], g, nextIndex);
 }
 
 } // namespace stress

@@ -35,11 +35,31 @@ struct PathTable {
     Slots<double> largest;       // after the last year: the largest W with which the path lasts
     Slots<std::int32_t> years;   // years lasted so far
     Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
-    Slots<double> withdrawal;    // the next withdrawal; historical paths only
+    Slots<double> withdrawal;    // per-path spending: what the path spent the year before
     Slots<double> index;         // c of the next year; historical paths only
     Slots<double> needed;        // after the last year: the smallest A with which it lasts
     Slots<double> lowestReal;    // historical paths: the lowest balance in first-year money
     Slots<double> endingReal;    // historical paths: the last one
+    // Per-path spending (SpendingPerPath): the last year's in first-year money, the lowest so
+    // far and the sum so far; the year before's growth (lognormal guardrails); and J, the
+    // income's part of the bounds (IncomeBound.h), times 2^shift.
+    Slots<double> realSpend;
+    Slots<double> lowestSpend;
+    Slots<double> spendSum;
+    Slots<double> lastGrowth;
+    Slots<double> earned;
+};
+
+// What one year of one path is given (Paths::PathYear).
+struct YearOfPath {
+    int k = 1;
+    double growth = 1;        // g_k after the fee
+    double index = 1;         // c_k
+    double nextIndex = 1;     // c_{k+1}
+    double lastInflation = 1; // i_{k-1}
+    double lastGrowth = 1;    // g_{k-1} after the fee
+    double income = 0;        // income_k
+    double nextIncome = 0;    // income_{k+1}
 };
 
 class Paths {
@@ -68,6 +88,17 @@ public:
     // Between years: the shared withdrawal and index move on to the next year.
     void NextYear();
 
+    // Whether each path's spending is worked out on its own: a rule other than the first, other
+    // income, or a historical source. Otherwise every path that has not run out spends the same
+    // in year k, SharedSpending()[k - 1] in first-year money, and the figures follow from the
+    // years each path lasts.
+    bool SpendingPerPath() const { return perPath_; }
+    const std::vector<double>& SharedSpending() const { return sharedReal_; }
+    // Per-path spending: its yearly values counted for these bands as well.
+    void KeepSpending(BandCounter* spendingBands) { spendBands_ = spendingBands; }
+    // Whether the largest withdrawal and needed amount are defined (the first rule).
+    bool HasBounds() const { return rules_.rule() == SpendingRule::Same; }
+
     PathTable& table() { return t_; }
 
 private:
@@ -76,7 +107,13 @@ private:
     // The cells of a window's line: years 0 to N.
     std::size_t Width() const { return static_cast<std::size_t>(plan_.N) + 1; }
     void Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread);
+    void Factors(int k, std::size_t from, std::size_t count, double* factors);
     void LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
+    void LognormalRuleYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
+                           int thread);
+    // Year y.k of path s under the plan's spending rule and income (PathYear.cpp): its
+    // balance b_k.
+    double PathYear(std::size_t s, const YearOfPath& y, int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread);
 
@@ -85,14 +122,24 @@ private:
     double r_;
     double i_;
     Lognormal lognormal_;
+    SpendingRules rules_;
+    IncomeSchedule income_;
+    bool perPath_ = false;
+    bool incomeBounds_ = false; // the first rule with income: the bounds year by year
+    int year_ = 1;              // the year being worked out
     double withdrawal_ = 0;
-    double nextIndex_ = 1; // c of the year after the one being worked out
+    double index_ = 1;      // c of the year being worked out
+    double nextIndex_ = 1;  // c of the year after the one being worked out
+    double yearIncome_ = 0; // the lognormal model's income of the year, and of the next
+    double nextIncome_ = 0;
+    std::vector<double> sharedReal_;
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     long double feeFactor_ = 1; // 1 - f/100
     BandCounter* realBands_ = nullptr;
     double* lines_ = nullptr;
     double* realLines_ = nullptr;
+    BandCounter* spendBands_ = nullptr;
     PathTable t_;
 };
 

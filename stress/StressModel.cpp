@@ -7,6 +7,7 @@
 #include "stress/BandCounter.h"
 #include "stress/PathStream.h"
 #include "stress/Paths.h"
+#include "stress/SpendingFigures.h"
 #include "stress/WorkRounds.h"
 
 #include <algorithm>
@@ -116,6 +117,13 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     sim.KeepReal(realBands ? &*realBands : nullptr,
                  result.lines.empty() ? nullptr : result.lines.data(),
                  result.realLines.empty() ? nullptr : result.realLines.data());
+    // Paths that spend each their own way: their spending is counted for bands of its own.
+    std::optional<BandCounter> spendBands;
+    result.spending.resize(static_cast<std::size_t>(plan.N));
+    if (sim.SpendingPerPath()) {
+        spendBands.emplace(threads, ranks);
+        sim.KeepSpending(&*spendBands);
+    }
     WorkRounds rounds(N + 1, chunks, threads);
     auto work = [&](int thread, std::uint32_t round, std::uint32_t chunk) {
         const std::int64_t first = std::int64_t(chunk) * ChunkPaths;
@@ -134,12 +142,16 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
             SetBand(result.balances[round - 1], bands.Select());
             if (realBands)
                 SetBand(result.realBalances[round - 1], realBands->Select());
+            if (spendBands)
+                SetBand(result.spending[round - 2], spendBands->Select());
         }
         if (round > N)
             return true;
         bands.FindBuckets();
         if (realBands)
             realBands->FindBuckets();
+        if (spendBands)
+            spendBands->FindBuckets();
         sim.NextYear();
         if (control.progress)
             control.progress(static_cast<int>(round), plan.N);
@@ -209,6 +221,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     result.yearsP50 = yearsAt(5000);
     result.yearsP90 = yearsAt(9000);
 
+    const bool bounds = sim.HasBounds();
     // Historical windows, before the figures below reorder the paths' slots.
     if (source.history) {
         result.windows.resize(static_cast<std::size_t>(paths));
@@ -219,14 +232,38 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
             window.yearsLasted = t.years[s];
             window.lowestReal = t.lowestReal[s];
             window.endingReal = t.endingReal[s];
-            window.largestWithdrawal = t.largest[s];
-            window.neededAmount = t.needed[s];
-            if (window.largestWithdrawal < result.windows[worst].largestWithdrawal)
+            window.lowestSpending = t.lowestSpend[s];
+            window.averageSpending = AverageSpending(t.spendSum[s], plan.N);
+            if (bounds) {
+                window.largestWithdrawal = t.largest[s];
+                window.neededAmount = t.needed[s];
+            }
+            const WindowFigures& worstSoFar = result.windows[worst];
+            if (bounds ? *window.largestWithdrawal < *worstSoFar.largestWithdrawal
+                       : window.yearsLasted < worstSoFar.yearsLasted ||
+                             (window.yearsLasted == worstSoFar.yearsLasted &&
+                              window.averageSpending < worstSoFar.averageSpending))
                 worst = s;
         }
         result.worstStart = result.windows[worst].start;
         result.worstYears = result.windows[worst].yearsLasted;
     }
+
+    // The spending figures.
+    SpendingSummary spending;
+    if (sim.SpendingPerPath()) {
+        spending = SummaryOfPaths(t.lowestSpend.data(), t.spendSum.data(), paths, plan.N);
+    } else {
+        spending = SummaryOfShared(sim.SharedSpending(), yearCounts);
+        const auto bandValues = SharedBands(sim.SharedSpending(), yearCounts, ranks);
+        for (std::size_t k = 0; k < bandValues.size(); ++k)
+            SetBand(result.spending[k], bandValues[k]);
+    }
+    result.spendingP10Lowest = spending.p10Lowest;
+    result.spendingMedianLowest = spending.medianLowest;
+    result.spendingMedianAverage = spending.medianAverage;
+    if (!bounds)
+        return result;
 
     // The starting amount that the target share of paths needs, from what each needs.
     const std::int64_t targetShare = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);

@@ -51,11 +51,26 @@
 // The needed starting amount of a path: the smallest A with which it lasts N years. a_N is
 // linear in A, so it is W * Q / P, worked out from the same P and Q.
 //
+// Spending rules and other income. The withdrawal above is the first of four spending rules
+// (SpendingRules.h): every year the path spends spend_k, by its rule, and other income and
+// expenses bring income_k (IncomeSchedule.h), so the year takes their difference:
+//     a_k = b_{k-1} - (spend_k - income_k),   worked out in extended precision and stored,
+// which is b_{k-1} - w_k, bit for bit, without income. A path fails at the first year k with
+// a_k below 0, as before; from then on it spends nothing and its balance counts as 0, whatever
+// comes in later. Under the first rule the largest withdrawal and the needed amount stay exact
+// with income (IncomeBound.h: every a_k is linear in W and in A); the other rules have neither,
+// nor a safe withdrawal or needed amount. Their spending follows the balance, so under them a
+// balance or an index beyond the doubles fails the run with EOverflow. The spending figures,
+// every rule: SpendingFigures.h. The first rule with no other income is worked out as before,
+// several lognormal paths at a time (PathSteps.h), and every figure is what it was.
+//
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
 // withdrawal at target p is the (100 - p)-th percentile of the paths' largest withdrawals.
 
+#include "stress/IncomeSchedule.h"
 #include "stress/ReturnsFile.h"
+#include "stress/SpendingRules.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,13 +80,18 @@
 
 namespace stress {
 
-// The givens of the plan: amounts, and rates in percent per year.
+// The givens of the plan: amounts, and rates in percent per year; how it spends
+// (SpendingRules.h) and what else comes in or goes out (IncomeSchedule.h).
 struct Plan {
     double A = 0;
     double W = 0;
     double R = 0;
     double I = 0;
     int N = 1;
+    SpendingRule rule = SpendingRule::Same;
+    double floor = 0;   // first-year money, 0 for none; every rule but the first
+    double ceiling = 0; // the same
+    std::vector<IncomeItem> income{};
 };
 
 // Where the growth factors come from: the lognormal model, or the returns file when
@@ -93,8 +113,14 @@ struct WindowFigures {
     // has run out: their lowest and the last.
     double lowestReal = 0;
     double endingReal = 0;
-    double largestWithdrawal = 0; // the largest first-year W that lasts N years
-    double neededAmount = 0;      // the smallest A that lasts N years with the plan's W
+    // The largest first-year W that lasts N years, and the smallest A that lasts N years with
+    // the plan's W; the first spending rule's only (nothing under the others).
+    std::optional<double> largestWithdrawal;
+    std::optional<double> neededAmount;
+    // The yearly spending in first-year money (0 from the year the path runs out): the lowest
+    // and the average over the N years.
+    double lowestSpending = 0;
+    double averageSpending = 0;
     bool operator==(const WindowFigures&) const = default;
 };
 
@@ -106,9 +132,10 @@ struct BalanceBand {
 
 struct Result {
     std::int64_t paths = 0;
-    std::int64_t lasting = 0;  // paths that last N years
-    double success = 0;        // lasting / paths
-    double safeWithdrawal = 0; // the largest first-year W that lasts in the target share
+    std::int64_t lasting = 0; // paths that last N years
+    double success = 0;       // lasting / paths
+    // The largest first-year W that lasts in the target share; the first spending rule's only.
+    std::optional<double> safeWithdrawal;
     int yearsP10 = 0, yearsP50 = 0, yearsP90 = 0;
     // End of year 0 (A) to N; a path that has run out counts as 0 from the year whose
     // withdrawal it could not take.
@@ -118,10 +145,20 @@ struct Result {
     // The share of paths that have run out by the end of year 0 (none) to N.
     std::vector<double> runOut;
     // The target quantile of the paths' needed starting amounts: the k-th smallest, k =
-    // ceil(p * paths) with p the target share.
-    double neededAmount = 0;
-    // Historical sources: every window, by start year; the worst (the one whose largest
-    // withdrawal is the smallest, the earliest on a tie) and the years it lasts with W.
+    // ceil(p * paths) with p the target share; the first spending rule's only.
+    std::optional<double> neededAmount;
+    // The yearly spending in first-year money, spend_k / c_k, 0 from the year a path runs out:
+    // its percentiles in years 1 to N, year k at [k - 1] (the chart's "Spending" view).
+    std::vector<BalanceBand> spending;
+    // Each path's lowest and average of those over the N years: the 10th percentile and the
+    // median of the lowest, the median of the average.
+    double spendingP10Lowest = 0;
+    double spendingMedianLowest = 0;
+    double spendingMedianAverage = 0;
+    // Historical sources: every window, by start year; the worst and the years it lasts with
+    // the plan. The worst is the one whose largest withdrawal is the smallest under the first
+    // spending rule; under the others, which have none, the one that lasts the fewest years,
+    // and of those the one whose average spending is the lowest. The earliest on a tie.
     std::vector<WindowFigures> windows;
     int worstStart = 0;
     int worstYears = 0;

@@ -4,7 +4,10 @@
 // file, and its usage errors.
 
 #include "cli/Commands.h"
+#include "fields/StressFigures.h"
+#include "platform/regional/RegionalSettings.h"
 #include "stress/StressModel.h"
+#include "stress/UsHistory.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/common/TestSupport.h"
 
@@ -51,7 +54,7 @@ QJsonObject Json(const Outcome& o) {
 void ExpectFigures(const QJsonObject& json, const stress::Result& expected) {
     EXPECT_EQ(json.value("paths").toDouble(), double(expected.paths));
     EXPECT_EQ(json.value("success").toDouble(), expected.success);
-    EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal);
+    EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal.value());
     EXPECT_EQ(json.value("years_p10").toDouble(), expected.yearsP10);
     EXPECT_EQ(json.value("years_p50").toDouble(), expected.yearsP50);
     EXPECT_EQ(json.value("years_p90").toDouble(), expected.yearsP90);
@@ -97,7 +100,7 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
     EXPECT_EQ(o.err, QString());
     // The window's sentences, one a line.
     const QStringList lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 5);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], "10,000 paths");
     EXPECT_EQ(lines[1], QStringLiteral("Chance the money lasts 40 years: %1%")
                             .arg(expected.success * 100, 0, 'f', 2));
@@ -107,12 +110,16 @@ TEST_F(StressCommandTest, TextLabelsEachFigureInTheRegionalFormats) {
                             .arg(expected.yearsP50)
                             .arg(expected.yearsP90));
     // The safe withdrawal in dollars and cents, grouped.
-    const QString cents = QString::number(expected.safeWithdrawal, 'f', 2);
+    const QString cents = QString::number(expected.safeWithdrawal.value(), 'f', 2);
     EXPECT_EQ(lines[3],
               QStringLiteral("Safe withdrawal (lasts 40 years in 90.00% of paths): $%1,%2")
                   .arg(cents.left(cents.size() - 6), cents.right(6)));
     EXPECT_TRUE(lines[4].startsWith(
         QStringLiteral("Needed starting amount (lasts 40 years in 90.00% of paths): $")));
+    EXPECT_TRUE(
+        lines[5].startsWith(QStringLiteral("Lowest yearly spending in first-year money: ")));
+    EXPECT_TRUE(
+        lines[6].startsWith(QStringLiteral("Average yearly spending in first-year money: ")));
 }
 
 // The model's own hand-worked windows: 1000, 100 a year for 2 years, returns 25, -50 and
@@ -126,8 +133,11 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
     EXPECT_EQ(o.err, QString());
     // The needed amounts 100 * (1.25 + 1) / 1.25 = 180 and 100 * (0.5 + 2) / 0.5 = 500, the
     // larger at 90 %; the worst window starts in 2002 and lasts its 2 years with 100.
+    // Both spend 100 a year in first-year money, the second with its prices doubled.
     EXPECT_EQ(o.out, "{\"paths\":2,\"success\":1,\"safe_withdrawal\":200,\"years_p10\":2,"
-                     "\"years_p50\":2,\"years_p90\":2,\"needed_amount\":500,\"first_start\":2001,"
+                     "\"years_p50\":2,\"years_p90\":2,\"needed_amount\":500,"
+                     "\"spending_p10_lowest\":100,\"spending_median_lowest\":100,"
+                     "\"spending_median_average\":100,\"first_start\":2001,"
                      "\"last_start\":2002,\"worst_start\":2002,\"worst_years\":2}\n");
 
     // The windows' table: the end-of-year balances in first-year money, 1125 / 1 and
@@ -170,11 +180,11 @@ TEST_F(StressCommandTest, TheBuiltInHistoryGivesEveryRetirementSince1871) {
                                   "--stocks", "60", "--fee", "0.5"});
     EXPECT_EQ(text.status, 0);
     const QStringList lines = Lines(text.out);
-    ASSERT_EQ(lines.size(), 7);
+    ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[1], QStringLiteral("123 retirements starting 1871 to 1993"));
     EXPECT_TRUE(lines[5].startsWith(
         QStringLiteral("Needed starting amount (lasts 30 years in 90.00% of paths): $")));
-    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("Worst start: "))) << lines[6].toStdString();
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("Worst start: "))) << lines[8].toStdString();
 }
 
 // The figures of a run with the window's defaults and of a short returns file, as the program
@@ -193,12 +203,15 @@ TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
         {{"stress", "-A", "1000000", "-W", "40000", "-R", "6", "-I", "3", "-N", "30", "--json"},
          "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28971.80943703116,"
          "\"years_p10\":21,\"years_p50\":30,\"years_p90\":30,"
-         "\"needed_amount\":1380583.7458321557}\n"},
+         "\"needed_amount\":1380583.7458321557,\"spending_p10_lowest\":0,"
+         "\"spending_median_lowest\":39999.99999999999,\"spending_median_average\":40000}\n"},
         {{"stress", "-A", "300000", "-W", "55000", "-R", "0", "-I", "0", "-N", "6", "--target",
           "75", "--returns", "returns.csv", "--json"},
          "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":47956.77944488609,\"years_p10\":4,"
          "\"years_p50\":5,\"years_p90\":6,\"needed_amount\":319741.9821180899,"
-         "\"first_start\":1990,\"last_start\":1997,\"worst_start\":1996,\"worst_years\":4}\n"},
+         "\"spending_p10_lowest\":0,\"spending_median_lowest\":0,"
+         "\"spending_median_average\":45833.333333333336,\"first_start\":1990,\"last_start\":1997,"
+         "\"worst_start\":1996,\"worst_years\":4}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -293,6 +306,185 @@ TEST_F(StressCommandTest, HelpNamesTheCommandAndItsOptions) {
     for (const char* option :
          {"--sigma <S>", "--paths <P>", "--seed <K>", "--target <T>", "--returns <FILE>", "--json"})
         EXPECT_TRUE(stressHelp.out.contains(QLatin1String(option))) << option;
+}
+
+// The spending rules, their floor and ceiling, and other income: the model's figures in this
+// process, and null for the safe withdrawal and needed amount of a rule that has none.
+TEST_F(StressCommandTest, RulesAndIncomeGiveTheModelsFiguresAndNullWhereARuleHasNone) {
+    using stress::SpendingRule;
+    const std::vector<stress::IncomeItem> income = {{"Social security", 18000.5, 8, 40, true},
+                                                    {"Roof", -25000, 5, 5, false}};
+    const QStringList incomeOptions{"--income", "Social security:18000.50:8:40", "--income",
+                                    "Roof:-25000:5:5:fixed"};
+    const struct {
+        QStringList options;
+        SpendingRule rule;
+        double floor, ceiling;
+        bool income;
+    } cases[] = {
+        {incomeOptions, SpendingRule::Same, 0, 0, true},
+        {{"--rule", "same"}, SpendingRule::Same, 0, 0, false},
+        {{"--rule", "percent", "--floor", "30000", "--ceiling", "60000.25"},
+         SpendingRule::Percent,
+         30000,
+         60000.25,
+         false},
+        {QStringList{"--rule", "guardrails", "--floor", "35000"} + incomeOptions,
+         SpendingRule::Guardrails, 35000, 0, true},
+        {{"--rule", "resolve", "--ceiling", "70000"}, SpendingRule::Resolve, 0, 70000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QStringList arguments{"stress", "-A", "1000000", "-R",      "6",    "-I",
+                              "3",      "-N", "40",      "--paths", "2000", "--json"};
+        if (c.rule != SpendingRule::Resolve)
+            arguments << "-W"
+                      << "45000";
+        const Outcome o = Quimbly(arguments + c.options);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.err, QString());
+        stress::Plan plan{1000000, c.rule == SpendingRule::Resolve ? 0 : 45000.0, 6, 3, 40};
+        plan.rule = c.rule;
+        plan.floor = c.floor;
+        plan.ceiling = c.ceiling;
+        if (c.income)
+            plan.income = income;
+        stress::Source source;
+        source.paths = 2000;
+        const stress::Result expected = Model(plan, source, 90);
+        const QJsonObject json = Json(o);
+        EXPECT_EQ(json.value("success").toDouble(), expected.success);
+        EXPECT_EQ(json.value("years_p10").toDouble(), expected.yearsP10);
+        EXPECT_EQ(json.value("spending_p10_lowest").toDouble(), expected.spendingP10Lowest);
+        EXPECT_EQ(json.value("spending_median_lowest").toDouble(), expected.spendingMedianLowest);
+        EXPECT_EQ(json.value("spending_median_average").toDouble(), expected.spendingMedianAverage);
+        if (c.rule == SpendingRule::Same) {
+            EXPECT_EQ(json.value("safe_withdrawal").toDouble(), expected.safeWithdrawal.value());
+            EXPECT_EQ(json.value("needed_amount").toDouble(), expected.neededAmount.value());
+        } else {
+            EXPECT_TRUE(json.contains("safe_withdrawal"));
+            EXPECT_TRUE(json.value("safe_withdrawal").isNull());
+            EXPECT_TRUE(json.value("needed_amount").isNull());
+        }
+    }
+}
+
+// Re-solving with the built-in history: R and I are the plan's assumptions, so they must be
+// given; W is not used. The text says "—" for what the rule does not define.
+TEST_F(StressCommandTest, ResolveWithTheHistoryTakesRAndIAndNoWithdrawal) {
+    const QStringList arguments{"stress", "--history", "-A",      "1000000", "-N",
+                                "30",     "--rule",    "resolve", "--floor", "30000"};
+    cli_test::ExpectUsageError(arguments,
+                               "-R is missing; give a number from -9.99 to 99.99 with at "
+                               "most 2 decimals");
+    const Outcome o = Quimbly(arguments + QStringList{"-R", "5", "-I", "2.5"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    stress::Plan plan{1000000, 0, 5, 2.5, 30};
+    plan.rule = stress::SpendingRule::Resolve;
+    plan.floor = 30000;
+    stress::Source source;
+    source.history = stress::UsHistory();
+    const stress::Result expected = Model(plan, source, 90);
+    const regional::RegionalSettings previous = regional::RegionalSettings::Current();
+    regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
+    const QStringList lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[4], QStringLiteral("Safe withdrawal (lasts 30 years in 90.00% of paths): —"));
+    EXPECT_EQ(lines[5],
+              QStringLiteral("Needed starting amount (lasts 30 years in 90.00% of paths): —"));
+    EXPECT_EQ(lines[6], QString::fromStdString(fields::LowestSpendingSentence(
+                            expected.spendingP10Lowest, expected.spendingMedianLowest)));
+    EXPECT_EQ(lines[7], QString::fromStdString(
+                            fields::AverageSpendingSentence(expected.spendingMedianAverage)));
+    EXPECT_EQ(lines[8], QStringLiteral("Worst start: %1, lasting %2 years with this spending rule")
+                            .arg(expected.worstStart)
+                            .arg(expected.worstYears));
+    regional::RegionalSettings::SetCurrent(previous);
+    // The floor keeps every year's spending at 30,000 in first-year money at least.
+    EXPECT_GE(expected.spendingMedianLowest, 30000 * (1 - 1e-12));
+}
+
+TEST_F(StressCommandTest, BadRulesAndIncomeAreUsageErrorsSayingWhatIsWanted) {
+    const QString form = QStringLiteral("NAME:AMOUNT:FIRST:LAST or NAME:AMOUNT:FIRST:LAST:fixed");
+    const QString amounts =
+        QStringLiteral("a number from -999999999.99 to 9999999999.99 with at most 2 decimals");
+    const QString years = QStringLiteral("a whole number from 1 to 40");
+    QStringList tooMany = Plan;
+    for (int k = 0; k < 101; ++k)
+        tooMany << "--income"
+                << "Gift:10:1:1";
+    const struct {
+        QStringList options; // after the plan's
+        QString message;
+    } cases[] = {
+        {{"--income", "Pension:1000:1"}, "--income \"Pension:1000:1\": give " + form},
+        {{"--income", "Pension:1000:1:5:6:fixed"},
+         "--income \"Pension:1000:1:5:6:fixed\": give " + form},
+        {{"--income", "Pension"}, "--income \"Pension\": give " + form},
+        {{"--income", "Pension:1000:1:5:yearly"},
+         "--income \"Pension:1000:1:5:yearly\": \"yearly\" is not \"fixed\"; give " + form},
+        {{"--income", ":1000:1:5"}, "--income \":1000:1:5\": the name is empty"},
+        {{"--income", "   :1000:1:5"}, "--income \"   :1000:1:5\": the name is empty"},
+        {{"--income", QString(101, QLatin1Char('x')) + ":1000:1:5"},
+         "--income \"" + QString(101, QLatin1Char('x')) +
+             ":1000:1:5\": the name is longer than 100 characters"},
+        {{"--income", "Pension:lots:1:5"},
+         "--income \"Pension:lots:1:5\": the amount \"lots\" is not a number; give " + amounts},
+        {{"--income", "Pension::1:5"},
+         "--income \"Pension::1:5\": the amount \"\" is not a number; give " + amounts},
+        {{"--income", "Pension:1000.125:1:5"},
+         "--income \"Pension:1000.125:1:5\": the amount 1000.125 has more than 2 decimals; give " +
+             amounts},
+        {{"--income", "Debt:-1000000000:1:5"},
+         "--income \"Debt:-1000000000:1:5\": the amount -1000000000 is out of range; give " +
+             amounts},
+        {{"--income", "Pension:1000:0:5"},
+         "--income \"Pension:1000:0:5\": the first year 0 is out of range; give " + years},
+        {{"--income", "Pension:1000:1:41"},
+         "--income \"Pension:1000:1:41\": the last year 41 is out of range; give " + years},
+        {{"--income", "Pension:1000:1.5:5"},
+         "--income \"Pension:1000:1.5:5\": the first year 1.5 is not a whole number; give " +
+             years},
+        {{"--income", "Pension:1000:7:5"},
+         "--income \"Pension:1000:7:5\": the first year 7 is after the last year 5"},
+        {{"--income", "Raise %2 %1:1:7:5"},
+         "--income \"Raise %2 %1:1:7:5\": the first year 7 is after the last year 5"},
+        {{"--income", "Good:1:1:1", "--income", "Bad:1:2:1"},
+         "--income \"Bad:1:2:1\": the first year 2 is after the last year 1"},
+        {tooMany.mid(Plan.size()), "--income is given 101 times; a plan holds at most 100 items"},
+        {{"--rule", "fixed"},
+         "--rule \"fixed\" is none of the spending rules; give same, percent, guardrails or "
+         "resolve"},
+        {{"--rule", "percent", "--rule", "same"}, "--rule is given more than once"},
+        {{"--rule", "resolve"}, "-W is not used with --rule resolve"},
+        {{"--floor", "30000"}, "--floor is not used with --rule same"},
+        {{"--rule", "same", "--ceiling", "30000"}, "--ceiling is not used with --rule same"},
+        {{"--rule", "percent", "--floor", "50000", "--ceiling", "40000"},
+         "--floor 50000 is above --ceiling 40000"},
+        {{"--rule", "guardrails", "--floor", "1.005"},
+         "--floor 1.005 has more than 2 decimals; give a number from 0.00 to 9999999999.99 with "
+         "at most 2 decimals"},
+        {{"--rule", "percent", "--ceiling", "-5"},
+         "--ceiling -5 is out of range; give a number from 0.00 to 9999999999.99 with at most 2 "
+         "decimals"},
+    };
+    for (const auto& c : cases)
+        cli_test::ExpectUsageError(Plan + c.options, c.message);
+    cli_test::ExpectUsageError(
+        {"stress", "-A", "0", "-W", "10", "-R", "5", "-I", "2", "-N", "10", "--rule", "percent"},
+        "--rule percent needs -A above 0");
+}
+
+TEST_F(StressCommandTest, HelpNamesTheSpendingOptions) {
+    const Outcome help = Quimbly({"stress", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--rule <RULE>", "--floor <X>", "--ceiling <X>",
+                               "--income <NAME:AMOUNT:FIRST:LAST[:fixed]>"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(Quimbly({"--help"})
+                    .out.contains(QStringLiteral(
+                        "[--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]")));
 }
 
 } // namespace

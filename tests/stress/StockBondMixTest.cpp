@@ -58,19 +58,19 @@ TEST(StockBondMix, ThreeWindowsWorkedByHand) {
         EXPECT_EQ(w.yearsLasted, 2);
         EXPECT_NEAR(w.lowestReal, ByHand[k].lowestReal, 1e-9);
         EXPECT_NEAR(w.endingReal, ByHand[k].endingReal, 1e-9);
-        EXPECT_NEAR(w.largestWithdrawal, ByHand[k].largest, 1e-9);
-        EXPECT_NEAR(w.neededAmount, ByHand[k].needed, 1e-9);
+        EXPECT_NEAR(w.largestWithdrawal.value(), ByHand[k].largest, 1e-9);
+        EXPECT_NEAR(w.neededAmount.value(), ByHand[k].needed, 1e-9);
     }
     // The worst start: the smallest largest withdrawal.
     EXPECT_EQ(result.worstStart, 2002);
     EXPECT_EQ(result.worstYears, 2);
     // Target 90 % of 3 paths: the 1st smallest withdrawal, the 3rd smallest needed amount.
-    EXPECT_NEAR(result.safeWithdrawal, ByHand[1].largest, 1e-9);
-    EXPECT_NEAR(result.neededAmount, ByHand[1].needed, 1e-9);
+    EXPECT_NEAR(result.safeWithdrawal.value(), ByHand[1].largest, 1e-9);
+    EXPECT_NEAR(result.neededAmount.value(), ByHand[1].needed, 1e-9);
     // Target 50 %: the 2nd of each.
     const Result half = RunOrFail({1000, 100, 0, 0, 2}, source, 50);
-    EXPECT_NEAR(half.safeWithdrawal, ByHand[0].largest, 1e-9);
-    EXPECT_NEAR(half.neededAmount, ByHand[0].needed, 1e-9);
+    EXPECT_NEAR(half.safeWithdrawal.value(), ByHand[0].largest, 1e-9);
+    EXPECT_NEAR(half.neededAmount.value(), ByHand[0].needed, 1e-9);
 }
 
 TEST(StockBondMix, ThePlanRunOutOfAWindowCountsAsZeroInFirstYearMoney) {
@@ -107,7 +107,7 @@ TEST(StockBondMix, TheNeededAmountLastsAndACentLessDoesNot) {
         source.history = Table(text.c_str());
         source.stockShare = 60;
         source.feePercent = 0.5;
-        const double needed = RunOrFail({1000, 100, 0, 0, 2}, source, 90).neededAmount;
+        const double needed = RunOrFail({1000, 100, 0, 0, 2}, source, 90).neededAmount.value();
         const double cents = std::ceil(needed * 100) / 100;
         EXPECT_EQ(RunOrFail({cents, 100, 0, 0, 2}, source, 90).lasting, 1);
         EXPECT_EQ(RunOrFail({cents - 0.01, 100, 0, 0, 2}, source, 90).lasting, 0);
@@ -137,8 +137,8 @@ TEST(StockBondMix, WithoutAFeeOrAMixEveryFigureIsWhatItWas) {
     const Result c = RunOrFail(plan, withFee, 90);
     for (std::size_t k = 1; k < a.balances.size(); ++k)
         EXPECT_LE(c.balances[k].p90, a.balances[k].p90) << k;
-    EXPECT_LT(c.safeWithdrawal, a.safeWithdrawal);
-    EXPECT_GT(c.neededAmount, a.neededAmount);
+    EXPECT_LT(c.safeWithdrawal.value(), a.safeWithdrawal.value());
+    EXPECT_GT(c.neededAmount.value(), a.neededAmount.value());
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_P(ZeroVolatility, EveryPathIsTheReportsScheduleAndTheSafeWithdrawalQuestion
 
     TDrawdownCase question2 = samples::Given(k.A, 0, k.R, k.I, k.N);
     SolveWithdrawal(question2);
-    EXPECT_NEAR(result.safeWithdrawal, question2.W, 0.01);
+    EXPECT_NEAR(result.safeWithdrawal.value(), question2.W, 0.01);
     const bool lasts = cells.back().front() != QLatin1Char('-');
     EXPECT_EQ(result.success, lasts ? 1.0 : 0.0);
     EXPECT_EQ(result.yearsP10, result.yearsP90);
@@ -152,9 +152,9 @@ TEST(StressRun, SafeWithdrawalLastsInTheTargetShareOfPaths) {
     for (double target : {50.0, 75.5, 90.0, 99.0}) {
         const Plan plan{800000, 40000, 5, 2.5, 30};
         const Result found = RunOrFail(plan, source, target);
-        const Plan safe{plan.A, found.safeWithdrawal, plan.R, plan.I, plan.N};
+        const Plan safe{plan.A, found.safeWithdrawal.value(), plan.R, plan.I, plan.N};
         EXPECT_GE(RunOrFail(safe, source, target).success * 100, target) << target;
-        const Plan more{plan.A, found.safeWithdrawal + 0.01, plan.R, plan.I, plan.N};
+        const Plan more{plan.A, found.safeWithdrawal.value() + 0.01, plan.R, plan.I, plan.N};
         EXPECT_LT(RunOrFail(more, source, target).success * 100, target) << target;
     }
 }
@@ -225,9 +225,9 @@ TEST(Historical, HandWorkedWindows) {
     EXPECT_EQ(result.success, 1.0);
     EXPECT_EQ(result.balances[1], (BalanceBand{450, 450, 450, 1125, 1125}));
     EXPECT_EQ(result.balances[2], (BalanceBand{375, 375, 375, 512.5, 512.5}));
-    EXPECT_DOUBLE_EQ(result.safeWithdrawal, 200);
-    EXPECT_NEAR(RunOrFail({1000, 100, 0, 0, 2}, source, 40).safeWithdrawal, 555.56, 0.005);
-    EXPECT_EQ(RunOrFail({1000, 100, 0, 0, 2}, source, 50).safeWithdrawal, 200);
+    EXPECT_DOUBLE_EQ(result.safeWithdrawal.value(), 200);
+    EXPECT_NEAR(RunOrFail({1000, 100, 0, 0, 2}, source, 40).safeWithdrawal.value(), 555.56, 0.005);
+    EXPECT_EQ(RunOrFail({1000, 100, 0, 0, 2}, source, 50).safeWithdrawal.value(), 200);
     EXPECT_EQ(result.yearsP50, 2);
 
     // 300 a year: the second window's doubled withdrawal of 600 is more than its 350.
@@ -235,7 +235,7 @@ TEST(Historical, HandWorkedWindows) {
     EXPECT_EQ(short1.success, 0.5);
     EXPECT_EQ(short1.yearsP10, 1);
     EXPECT_EQ(short1.yearsP90, 2);
-    EXPECT_NEAR(RunOrFail({1000, 300, 0, 0, 1}, source, 10).safeWithdrawal, 1000, 1e-9);
+    EXPECT_NEAR(RunOrFail({1000, 300, 0, 0, 1}, source, 10).safeWithdrawal.value(), 1000, 1e-9);
 }
 
 TEST(Historical, BadFilesNameTheLine) {

@@ -186,8 +186,8 @@ TEST(StressOverflow, FiguresAreExactOrTheRunFailsWithTheOverflowError) {
         const auto n = largest.size();
         const std::size_t rank = (std::size_t(100 - c.target) * n + 99) / 100;
         const auto expected = static_cast<double>(largest[std::max<std::size_t>(rank, 1) - 1]);
-        EXPECT_NEAR(result->safeWithdrawal, expected, 1e-9 * expected + 1e-9);
-        EXPECT_EQ(std::round(result->safeWithdrawal * 100) / 100, c.shown);
+        EXPECT_NEAR(result->safeWithdrawal.value(), expected, 1e-9 * expected + 1e-9);
+        EXPECT_EQ(std::round(result->safeWithdrawal.value() * 100) / 100, c.shown);
         EXPECT_EQ(result->lasting, lasting);
         for (const BalanceBand& band : result->balances)
             EXPECT_TRUE(std::isfinite(band.p10) && std::isfinite(band.p90));

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stress/IncomeSchedule.h"
+
+#include "calc/Extended.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace stress {
+
+IncomeSchedule::IncomeSchedule(const std::vector<IncomeItem>& items, int N) {
+    for (const IncomeItem& item : items) {
+        if (!std::isfinite(item.amount))
+            throw std::invalid_argument("an income's amount must be a number");
+        if (item.firstYear < 1 || item.lastYear > N || item.firstYear > item.lastYear)
+            throw std::invalid_argument("an income's years must lie from 1 to N, first to last");
+    }
+    if (items.empty())
+        return;
+    rising_.assign(static_cast<std::size_t>(N), 0.0);
+    fixed_.assign(static_cast<std::size_t>(N), 0.0);
+    for (int k = 1; k <= N; ++k) {
+        Extended rising = 0;
+        Extended fixed = 0;
+        for (const IncomeItem& item : items)
+            if (item.firstYear <= k && k <= item.lastYear)
+                (item.risesWithPrices ? rising : fixed) += item.amount;
+        rising_[static_cast<std::size_t>(k - 1)] = static_cast<double>(rising);
+        fixed_[static_cast<std::size_t>(k - 1)] = static_cast<double>(fixed);
+    }
+}
+
+double IncomeSchedule::At(int k, double index) const {
+    if (rising_.empty())
+        return 0;
+    const auto y = static_cast<std::size_t>(k - 1);
+    return static_cast<double>(Extended(rising_[y]) * index + fixed_[y]);
+}
+
+} // namespace stress

@@ -1,0 +1,44 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Other income and expenses: a pension from year 8, a roof in year 5. Each item has an amount
+// a year (negative for an expense) and the first and last year of the plan it applies to
+// (the same year for a one-off); an item that rises with prices brings amount * c_k in year k,
+// another the amount as written.
+//
+// Year k's income is income_k = R_k * c_k + F_k, worked out in extended precision and stored,
+// where R_k is the sum of the amounts of the rising items of year k and F_k that of the others,
+// each summed in the items' order in extended precision and stored. With one item that rises,
+// income_k is amount * c_k rounded once.
+
+#include <string>
+#include <vector>
+
+namespace stress {
+
+struct IncomeItem {
+    std::string name;            // UTF-8, as typed
+    double amount = 0;           // a year; negative for an expense
+    int firstYear = 1;           // of the plan, from 1; the same as lastYear for a one-off
+    int lastYear = 1;            // at most N
+    bool risesWithPrices = true; // amount * c_k in year k, else the amount as written
+    bool operator==(const IncomeItem&) const = default;
+};
+
+class IncomeSchedule {
+public:
+    // Throws std::invalid_argument for an amount that is not finite or years outside 1 to N
+    // or the wrong way round.
+    IncomeSchedule(const std::vector<IncomeItem>& items, int N);
+
+    // No item at all: every income_k is 0.
+    bool empty() const { return rising_.empty(); }
+
+    // income_k for the prices' index c_k; k from 1 to N.
+    double At(int k, double index) const;
+
+private:
+    std::vector<double> rising_; // R_k at [k - 1]
+    std::vector<double> fixed_;  // F_k at [k - 1]
+};
+
+} // namespace stress

@@ -1,0 +1,88 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How much a path spends in year k, spend_k, from what it knows at the start of that year:
+// the balance B before the year's withdrawal, the index c_k of prices (c_1 = 1, c_{k+1} =
+// c_k * i_k with i_k the growth of prices in year k), and what it spent and how the market and
+// prices went the year before. W and A are the plan's; rate0 = W / A.
+//
+//   Same real amount:    spend_1 = W, spend_k = spend_{k-1} * i_{k-1}  (so W * c_k)
+//   Percent of balance:  spend_k = rate0 * B, worked out as W * B / A
+//   Guardrails:          spend_1 = W. From k = 2, base = spend_{k-1} * i_{k-1}, but base =
+//                        spend_{k-1} (no raise) when year k-1's growth after the fee was below 1
+//                        and base / B > rate0. Then, with rate = base / B: when rate > 1.2 *
+//                        rate0 and more than 15 years are left (N - k + 1 > 15), spend_k =
+//                        0.9 * base; else when rate < 0.8 * rate0, spend_k = 1.1 * base; else
+//                        base.
+//   Re-solve every year: spend_k is the engine's own answer to the withdrawal question for the
+//                        starting amount B, the plan's R and I and N - k + 1 years
+//                        (SolveWithdrawal, in its two steps: WithdrawalTerms for each number of
+//                        years once, WithdrawalFor for each B). The engine's answer is the
+//                        double it stores, not rounded to the cent. W is not used.
+// Rules other than the first then raise spend_k to floor * c_k and lower it to ceiling * c_k
+// (floor and ceiling in first-year money; 0 for none).
+//
+// Arithmetic: each product or quotient above is worked out in extended precision and stored
+// as a double: base = spend_{k-1} * i_{k-1}; 0.9 * base as base * 9 / 10 and 1.1 * base as
+// base * 11 / 10; floor * c_k and ceiling * c_k. The guardrails compare base with rate0 * B
+// (W * B / A, kept in extended precision) times 1, 12 / 10 and 8 / 10 rather than divide by B:
+// the same comparisons for B > 0, and for B = 0 too (base / 0 is above every rate when base >
+// 0, and no rate when base = 0). The first rule's recurrence is the one the drawdown schedule
+// uses for its withdrawals, so its amounts are the schedule's, bit for bit.
+
+#include "calc/Solvers.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace stress {
+
+// The rules in the order above; plan files and the command line name them (plan/PlanNames.h).
+enum class SpendingRule : std::uint8_t { Same, Percent, Guardrails, Resolve };
+
+// Whether the rule takes a floor and a ceiling (every rule but the first).
+constexpr bool TakesBounds(SpendingRule rule) {
+    return rule != SpendingRule::Same;
+}
+// Whether the rule spends the plan's W (every rule but re-solving).
+constexpr bool UsesWithdrawal(SpendingRule rule) {
+    return rule != SpendingRule::Resolve;
+}
+
+struct Plan;
+
+// What year k of a path knows when it decides what to spend.
+struct SpendingYear {
+    int k = 1;
+    double balance = 0;       // B
+    double index = 1;         // c_k
+    double lastSpend = 0;     // spend_{k-1}, from year 2
+    double lastInflation = 1; // i_{k-1}, from year 2
+    double lastGrowth = 1;    // year k-1's growth factor after the fee, from year 2
+};
+
+class SpendingRules {
+public:
+    // Throws std::invalid_argument for a floor or ceiling below zero or not finite, a floor
+    // above the ceiling, and A = 0 under a rule that takes a share of it.
+    explicit SpendingRules(const Plan& plan);
+
+    SpendingRule rule() const { return rule_; }
+
+    // spend_k.
+    double Spend(const SpendingYear& y) const;
+
+private:
+    double Guardrails(const SpendingYear& y) const;
+    double Bounded(double spend, double index) const;
+
+    SpendingRule rule_;
+    double W_;
+    double A_;
+    int N_;
+    double floor_;
+    double ceiling_;
+    // Re-solving: the engine's terms for n = 1 .. N years left, at [n - 1].
+    std::vector<WithdrawalTerms> terms_;
+};
+
+} // namespace stress
