@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
+#include <optional>
 
 namespace chart {
 
@@ -20,9 +20,9 @@ QString tr(const char* text) {
     return QCoreApplication::translate("CompareFigures", text);
 }
 
-// An amount, or the dash where the model has none.
-QString Money(double amount) {
-    return std::isfinite(amount) ? Text(regional::FormatCurrencyAnySize(amount)) : NoFigure();
+// An amount, or the dash where the plan's spending rule has none.
+QString Money(std::optional<double> amount) {
+    return amount ? Text(regional::FormatCurrencyAnySize(*amount)) : NoFigure();
 }
 
 } // namespace
@@ -41,6 +41,8 @@ QString CompareRowName(CompareRow row) {
         return tr("Needed starting amount at its target");
     case CompareRow::YearsP10:
         return tr("Years it lasts, 10th percentile");
+    case CompareRow::LowestSpending:
+        return tr("Lowest yearly spending in first-year money, 10th percentile");
     }
     return {};
 }
@@ -54,19 +56,18 @@ CompareCell CompareFigure(CompareRow row, const plan::PlanInputs& inputs,
         return {Text(regional::FormatPercent(result.success * 100)),
                 Text(fields::SuccessSentence(N, result.success))};
     case CompareRow::SafeWithdrawal:
-        if (!std::isfinite(result.safeWithdrawal))
-            return {NoFigure(), tr("Safe withdrawal: not defined for the plan's spending rule")};
         return {Money(result.safeWithdrawal),
                 Text(fields::SafeWithdrawalSentence(N, target, result.safeWithdrawal))};
     case CompareRow::NeededAmount:
-        if (!std::isfinite(result.neededAmount))
-            return {NoFigure(),
-                    tr("Needed starting amount: not defined for the plan's spending rule")};
         return {Money(result.neededAmount),
                 Text(fields::NeededAmountSentence(N, target, result.neededAmount))};
     case CompareRow::YearsP10:
         return {tr("%1 of %2").arg(result.yearsP10).arg(N),
                 Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90))};
+    case CompareRow::LowestSpending:
+        return {Money(result.spendingP10Lowest),
+                Text(fields::LowestSpendingSentence(result.spendingP10Lowest,
+                                                    result.spendingMedianLowest))};
     }
     return {};
 }

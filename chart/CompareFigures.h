@@ -18,16 +18,17 @@ enum class CompareRow {
     SafeWithdrawal, // at the plan's target success
     NeededAmount,   // the same
     YearsP10,       // the years it lasts at the 10th percentile
+    LowestSpending, // the 10th percentile of the paths' lowest yearly spending, first-year money
 };
-inline constexpr std::array<CompareRow, 4> CompareRows = {
+inline constexpr std::array<CompareRow, 5> CompareRows = {
     CompareRow::Success, CompareRow::SafeWithdrawal, CompareRow::NeededAmount,
-    CompareRow::YearsP10};
+    CompareRow::YearsP10, CompareRow::LowestSpending};
 
 // The row's heading.
 QString CompareRowName(CompareRow row);
 
 struct CompareCell {
-    QString text;     // "63.40%"; "—" for a figure the plan's run does not define
+    QString text;     // "63.40%"; "—" for a figure the plan's spending rule does not define
     QString sentence; // "Chance the money lasts 30 years: 63.40%"
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the stress model runs for a plan: its amounts and years, where the growth comes from,
-// the stock share, the fee and the target. The one place where a plan is put to the model, so
+// What the stress model runs for a plan: its amounts and years, how it spends (the rule with
+// its floor and ceiling) and what else comes in or goes out, where the growth comes from, the
+// stock share, the fee and the target. The one place where a plan is put to the model, so
 // that the Stress Test window, the command line and the comparison of plans run the same
 // paths for the same plan.
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using plan::PlanInputs;
@@ -42,7 +44,9 @@ QString Text(const std::string& utf8) {
 }
 
 // The table's rows, top to bottom.
-enum Row { Success, Safe, Needed, YearsP10 };
+enum Row { Success, Safe, Needed, YearsP10, LowestSpending };
+
+const QString Dash = QStringLiteral("\u2014");
 
 class CompareWindowTest : public testing_support::WindowsTest {
 protected:
@@ -78,6 +82,9 @@ protected:
         p.stockShare = 60;
         p.feePercent = 0.5;
         p.targetPercent = 85;
+        p.rule = stress::SpendingRule::Guardrails;
+        p.floor = 24000;
+        p.income = {{"Pension", 12000, 10, 30, true}};
         return p;
     }
     // Three years of one asset, beside the plan that names it.
@@ -110,12 +117,21 @@ protected:
         source.seed = 3;
         return Run({1000000, W, 5, 2.5, 25}, source, 90);
     }
-    static stress::Result ExpectedHistory() {
+    static stress::Result ExpectedHistory(double W = 36000) {
         stress::Source source;
         source.history = stress::UsHistory();
         source.stockShare = 60;
         source.feePercent = 0.5;
-        return Run({800000, 36000, 5, 2.5, 30}, source, 85);
+        return Run({800000,
+                    W,
+                    5,
+                    2.5,
+                    30,
+                    stress::SpendingRule::Guardrails,
+                    24000,
+                    0,
+                    {{"Pension", 12000, 10, 30, true}}},
+                   source, 85);
     }
     static stress::Result ExpectedFromFile() {
         stress::Source source;
@@ -158,11 +174,13 @@ protected:
         EXPECT_EQ(window->planState(column), State::Current);
         EXPECT_FALSE(Greyed(column));
         EXPECT_EQ(Cell(Success, column), Text(regional::FormatPercent(expected.success * 100)));
-        EXPECT_EQ(Cell(Safe, column),
-                  Text(regional::FormatCurrencyAnySize(expected.safeWithdrawal)));
-        EXPECT_EQ(Cell(Needed, column),
-                  Text(regional::FormatCurrencyAnySize(expected.neededAmount)));
+        const auto money = [](std::optional<double> amount) {
+            return amount ? Text(regional::FormatCurrencyAnySize(*amount)) : Dash;
+        };
+        EXPECT_EQ(Cell(Safe, column), money(expected.safeWithdrawal));
+        EXPECT_EQ(Cell(Needed, column), money(expected.neededAmount));
         EXPECT_EQ(Cell(YearsP10, column), QStringLiteral("%1 of %2").arg(expected.yearsP10).arg(N));
+        EXPECT_EQ(Cell(LowestSpending, column), money(expected.spendingP10Lowest));
         const QLineSeries* median = window->chtCompare->medianLine(column);
         ASSERT_NE(median, nullptr);
         const QList<QPointF> points = median->points();
@@ -197,6 +215,11 @@ TEST_F(CompareWindowTest, EachColumnHoldsItsPlansOwnRun) {
     ExpectColumn(0, ExpectedLognormal(45000), 25);
     ExpectColumn(1, ExpectedHistory(), 30);
     ExpectColumn(2, ExpectedFromFile(), 3);
+    // The guardrails have no safe withdrawal and no needed amount; the same real amount has.
+    EXPECT_EQ(Cell(Safe, 1), Dash);
+    EXPECT_EQ(Cell(Needed, 1), Dash);
+    EXPECT_NE(Cell(Safe, 0), Dash);
+    EXPECT_NE(Cell(Needed, 2), Dash);
 
     // One axis of years for all, to the longest plan's end; a legend entry a plan.
     EXPECT_EQ(window->chtCompare->planCount(), 3);
@@ -255,11 +278,7 @@ TEST_F(CompareWindowTest, ColumnsAreRemovedAndReloaded) {
     EXPECT_TRUE(Greyed(0));
     EXPECT_EQ(*window->planResult(0), before);
     ASSERT_TRUE(WaitForRuns());
-    stress::Source source;
-    source.history = stress::UsHistory();
-    source.stockShare = 60;
-    source.feePercent = 0.5;
-    const stress::Result after = Run({800000, 52000, 5, 2.5, 30}, source, 85);
+    const stress::Result after = ExpectedHistory(52000);
     EXPECT_NE(after, before);
     ExpectColumn(0, after, 30);
     EXPECT_EQ(window->planInputs(0), changed);

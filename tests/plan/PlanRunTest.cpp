@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A plan file put to the stress model: every figure of the plan lands in the model's input it
-// stands for, each source gives its own growth, and a returns file that cannot be read is
+// stands for (the spending rule, its bounds and the income items too), each source gives its
+// own growth, and a returns file that cannot be read is
 // reported by its name.
 
 #include "plan/PlanRun.h"
@@ -15,6 +16,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using plan::PlanInputs;
 using plan::SourceKind;
@@ -58,6 +61,10 @@ void ExpectRun(const plan::RunInputs& run, const Expected& e) {
     EXPECT_EQ(run.plan.R, e.plan.R);
     EXPECT_EQ(run.plan.I, e.plan.I);
     EXPECT_EQ(run.plan.N, e.plan.N);
+    EXPECT_EQ(run.plan.rule, e.plan.rule);
+    EXPECT_EQ(run.plan.floor, e.plan.floor);
+    EXPECT_EQ(run.plan.ceiling, e.plan.ceiling);
+    EXPECT_EQ(run.plan.income, e.plan.income);
     EXPECT_EQ(run.source.sigma, e.sigma);
     EXPECT_EQ(run.source.paths, e.paths);
     EXPECT_EQ(run.source.seed, e.seed);
@@ -81,7 +88,9 @@ TEST(PlanRun, EachSourceGivesTheModelThePlansFigures) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plans/data")));
     WriteBytes(dir.file(QStringLiteral("plans/data/mixed.csv")), MixedReturns);
 
-    const auto plan = [](SourceKind source, double stocks, double fee) {
+    using Rule = stress::SpendingRule;
+    const auto plan = [](SourceKind source, double stocks, double fee, Rule rule, double floor,
+                         double ceiling, std::vector<stress::IncomeItem> income) {
         PlanInputs p;
         p.A = 750000.5;
         p.W = 31000.25;
@@ -96,23 +105,84 @@ TEST(PlanRun, EachSourceGivesTheModelThePlansFigures) {
         p.stockShare = stocks;
         p.feePercent = fee;
         p.targetPercent = 85.5;
+        p.rule = rule;
+        p.floor = floor;
+        p.ceiling = ceiling;
+        p.income = std::move(income);
         return p;
     };
-    const stress::Plan given{750000.5, 31000.25, 5.5, 2.75, 3};
     const struct {
         const char* what;
         PlanInputs inputs;
         Expected expected;
     } cases[] = {
         {"lognormal",
-         plan(SourceKind::Lognormal, 40, 0.5),
-         {given, 14.25, 2500, 77, 40, 0.5, 85.5, std::nullopt}},
+         plan(SourceKind::Lognormal, 40, 0.5, Rule::Same, 0, 0, {}),
+         {{750000.5, 31000.25, 5.5, 2.75, 3, Rule::Same, 0, 0, {}},
+          14.25,
+          2500,
+          77,
+          40,
+          0.5,
+          85.5,
+          std::nullopt}},
+        {"lognormal re-solved",
+         plan(SourceKind::Lognormal, 75, 0, Rule::Resolve, 20000, 0,
+              {{"Rente für Käthe", 12000, 2, 3, true}}),
+         {{750000.5,
+           31000.25,
+           5.5,
+           2.75,
+           3,
+           Rule::Resolve,
+           20000,
+           0,
+           {{"Rente für Käthe", 12000, 2, 3, true}}},
+          14.25,
+          2500,
+          77,
+          75,
+          0,
+          85.5,
+          std::nullopt}},
         {"history",
-         plan(SourceKind::History, 60, 1.25),
-         {given, 14.25, 2500, 77, 60, 1.25, 85.5, std::array{1871, 2022, 152}}},
+         plan(SourceKind::History, 60, 1.25, Rule::Guardrails, 25000.5, 40000,
+              {{"Pension", 18000, 1, 3, true}, {"New roof", -25000, 2, 2, false}}),
+         {{750000.5,
+           31000.25,
+           5.5,
+           2.75,
+           3,
+           Rule::Guardrails,
+           25000.5,
+           40000,
+           {{"Pension", 18000, 1, 3, true}, {"New roof", -25000, 2, 2, false}}},
+          14.25,
+          2500,
+          77,
+          60,
+          1.25,
+          85.5,
+          std::array{1871, 2022, 152}}},
         {"returns file",
-         plan(SourceKind::File, 100, 0),
-         {given, 14.25, 2500, 77, 100, 0, 85.5, std::array{2001, 2003, 3}}},
+         plan(SourceKind::File, 100, 0, Rule::Percent, 0, 45000,
+              {{"Part-time work", 9000.75, 1, 1, false}}),
+         {{750000.5,
+           31000.25,
+           5.5,
+           2.75,
+           3,
+           Rule::Percent,
+           0,
+           45000,
+           {{"Part-time work", 9000.75, 1, 1, false}}},
+          14.25,
+          2500,
+          77,
+          100,
+          0,
+          85.5,
+          std::array{2001, 2003, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
