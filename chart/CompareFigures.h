@@ -21,8 +21,8 @@ enum class CompareRow {
     LowestSpending, // the 10th percentile of the paths' lowest yearly spending, first-year money
 };
 inline constexpr std::array<CompareRow, 5> CompareRows = {
-    CompareRow::Success, CompareRow::SafeWithdrawal, CompareRow::NeededAmount,
-    CompareRow::YearsP10, CompareRow::LowestSpending};
+    CompareRow::Success, CompareRow::SafeWithdrawal, CompareRow::NeededAmount, CompareRow::YearsP10,
+    CompareRow::LowestSpending};
 
 // The row's heading.
 QString CompareRowName(CompareRow row);
