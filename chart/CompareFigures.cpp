@@ -34,15 +34,35 @@ QString NoFigure() {
 QString CompareRowName(CompareRow row) {
     switch (row) {
     case CompareRow::Success:
-        return tr("Chance the money lasts its years");
+        return tr("Chance the money lasts");
     case CompareRow::SafeWithdrawal:
-        return tr("Safe withdrawal at its target");
+        return tr("Safe withdrawal");
     case CompareRow::NeededAmount:
-        return tr("Needed starting amount at its target");
+        return tr("Needed starting amount");
     case CompareRow::YearsP10:
         return tr("Years it lasts, 10th percentile");
     case CompareRow::LowestSpending:
-        return tr("Lowest yearly spending in first-year money, 10th percentile");
+        return tr("Lowest spending, 10th percentile");
+    }
+    return {};
+}
+
+QString CompareRowNote(CompareRow row) {
+    switch (row) {
+    case CompareRow::Success:
+        return tr("The share of paths on which the money lasts the plan's years");
+    case CompareRow::SafeWithdrawal:
+        return tr("The largest first-year withdrawal that lasts the plan's years in its target "
+                  "share of paths; a dash for a spending rule that has none");
+    case CompareRow::NeededAmount:
+        return tr("The smallest starting amount that lasts the plan's years with its withdrawal "
+                  "in its target share of paths; a dash for a spending rule that has none");
+    case CompareRow::YearsP10:
+        return tr("The years the money lasts on the path at the 10th percentile, of the plan's "
+                  "years");
+    case CompareRow::LowestSpending:
+        return tr("The 10th percentile of the paths' lowest yearly spending, in first-year money "
+                  "(nothing from the year a path runs out)");
     }
     return {};
 }

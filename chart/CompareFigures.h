@@ -24,8 +24,9 @@ inline constexpr std::array<CompareRow, 5> CompareRows = {
     CompareRow::Success, CompareRow::SafeWithdrawal, CompareRow::NeededAmount, CompareRow::YearsP10,
     CompareRow::LowestSpending};
 
-// The row's heading.
+// The row's heading, and what its figure is, in a sentence.
 QString CompareRowName(CompareRow row);
+QString CompareRowNote(CompareRow row);
 
 struct CompareCell {
     QString text;     // "63.40%"; "—" for a figure the plan's spending rule does not define

@@ -25,7 +25,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -67,12 +66,16 @@ TfrmCompare::TfrmCompare(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     tblCompare->setSelectionMode(QAbstractItemView::SingleSelection);
     tblCompare->setWordWrap(false);
     tblCompare->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    tblCompare->horizontalHeader()->setMinimumSectionSize(120);
+    tblCompare->horizontalHeader()->setMinimumSectionSize(140);
     tblCompare->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    QStringList rowNames;
-    for (chart::CompareRow row : chart::CompareRows)
-        rowNames << chart::CompareRowName(row);
-    tblCompare->setVerticalHeaderLabels(rowNames);
+    for (std::size_t r = 0; r < chart::CompareRows.size(); ++r) {
+        auto* name = new QTableWidgetItem(chart::CompareRowName(chart::CompareRows[r]));
+        name->setToolTip(chart::CompareRowNote(chart::CompareRows[r]));
+        tblCompare->setVerticalHeaderItem(static_cast<int>(r), name);
+    }
+    // As tall as its rows and no taller: the chart takes the rest of the window.
+    tblCompare->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    tblCompare->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     tblCompare->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
 
     btnAddPlan = new QPushButton(tr("&Add Plan..."), this);
@@ -110,26 +113,12 @@ TfrmCompare::TfrmCompare(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     checks->addWidget(chkRealMoney);
     legendRow->addLayout(checks);
 
-    auto* top = new QWidget(this);
-    auto* topColumn = new QVBoxLayout(top);
-    topColumn->setContentsMargins(0, 0, 0, 0);
-    topColumn->addWidget(tblCompare, 1);
-    topColumn->addLayout(buttons);
-    auto* bottom = new QWidget(this);
-    auto* bottomColumn = new QVBoxLayout(bottom);
-    bottomColumn->setContentsMargins(0, 0, 0, 0);
-    bottomColumn->addWidget(chtCompare, 1);
-    bottomColumn->addLayout(legendRow);
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->setObjectName(QStringLiteral("splCompare"));
-    split->setChildrenCollapsible(false);
-    split->addWidget(top);
-    split->addWidget(bottom);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(split);
+    layout->addWidget(tblCompare);
+    layout->addLayout(buttons);
+    layout->addWidget(chtCompare, 1);
+    layout->addLayout(legendRow);
     setCentralWidget(central);
 
     mmPlans = menuBar()->addMenu(tr("&Plans"));
