@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/CompareChart.h"
 
-#include "chart/MoneyAxis.h"
+#include "chart/ChartAxes.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -36,15 +36,10 @@ CompareChart::CompareChart(QWidget* parent) : QChartView(new QChart, parent) {
     QChart* chart = this->chart();
     chart->legend()->setVisible(false);
     chart->setMargins(QMargins(4, 4, 8, 4));
-    yearAxis_ = new QValueAxis;
-    yearAxis_->setTitleText(tr("Year"));
-    yearAxis_->setLabelFormat(QStringLiteral("%d"));
-    valueAxis_ = new QCategoryAxis;
-    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    chart->addAxis(yearAxis_, Qt::AlignBottom);
-    chart->addAxis(valueAxis_, Qt::AlignLeft);
-    SetYearTicks(yearAxis_, 1);
-    SetMoneyTicks(valueAxis_, 0, 0);
+    // Titled as the money is chosen (ShowPlans).
+    AddAxes(chart, QString(), yearAxis_, valueAxis_);
+    SetYearAxis(yearAxis_, 0, 1);
+    SetMoneyAxis(valueAxis_, 0, 0);
     setMinimumSize(240, 180);
 }
 
@@ -122,8 +117,8 @@ void CompareChart::ShowPlans(const std::vector<ComparedPlan>& plans, bool bands,
     }
     valueAxis_->setTitleText(firstYearMoney ? tr("Balance at end of year, in first-year money")
                                             : tr("Balance at end of year, as paid (nominal)"));
-    SetYearTicks(yearAxis_, lastYear);
-    SetMoneyTicks(valueAxis_, 0, high);
+    SetYearAxis(yearAxis_, 0, lastYear);
+    SetMoneyAxis(valueAxis_, 0, high);
 }
 
 } // namespace chart

@@ -120,6 +120,7 @@ public:
     QAction* mmSavePlan;
     QAction* mmSavePlanAs;
     QMenu* mmRecentPlans;
+    QAction* mmComparePlans;
     QAction* mmClose;
 
     // The figures of the run shown (current or greyed), and whether they are those of the
