@@ -45,6 +45,10 @@ struct BlockPaths {
 // Works out year y of the block.
 void StepBlock(const BlockYear& y, const BlockPaths& paths);
 
+// Year k of the block with a withdrawal of its own for each path, withdrawals[i]; P and Q are
+// left as they are (the caller takes its paths' own growth and index into them).
+void StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
+
 // P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
 // Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is
 // multiplied by it as it is added); whenever Q would leave 2^-960 .. 2^960 the shift takes

@@ -238,9 +238,7 @@ TEST(SpendingRules, ResolveIsTheEnginesWithdrawalEveryYear) {
         const auto& year = source.history->years[static_cast<std::size_t>(k - 1)];
         const double a = static_cast<double>(static_cast<long double>(B) - question.W);
         B = static_cast<double>(a * static_cast<long double>(GrowthFactor(year.returnPercent)));
-        EXPECT_EQ(result.spending[static_cast<std::size_t>(k - 1)].p50,
-                  static_cast<double>(static_cast<long double>(question.W) / c))
-            << k;
+        EXPECT_EQ(result.spending[static_cast<std::size_t>(k - 1)].p50, question.W / c) << k;
         EXPECT_EQ(result.lines[static_cast<std::size_t>(k)], B) << k;
         c = static_cast<double>(c * static_cast<long double>(GrowthFactor(year.inflationPercent)));
     }
