@@ -161,4 +161,14 @@ QString NoDisplayMessage() {
         "command line instead: see \"quimbly --help\".\n");
 }
 
+QString PlanFileArgument(const StartArguments& start) {
+    if (start.Own.size() != 2)
+        return {};
+    const QString& argument = start.Own[1];
+    if (argument.startsWith(QLatin1Char('-')) ||
+        !argument.endsWith(QStringLiteral(".qplan"), Qt::CaseInsensitive))
+        return {};
+    return argument;
+}
+
 } // namespace app

@@ -31,6 +31,11 @@ StartArguments SplitQtOptions(const QStringList& arguments, const QProcessEnviro
 // platform that needs none (offscreen, a framebuffer) always has one.
 bool HasDisplay(const StartArguments& start, const QProcessEnvironment& env);
 
+// The plan file to open in the windows when it is the only argument of the program's own
+// ("quimbly retire60.qplan", as the desktop opens a plan): a name ending in .qplan that is
+// not an option. Empty otherwise.
+QString PlanFileArgument(const StartArguments& start);
+
 // What the program says, and exits 1 with, when it has no display for its windows.
 QString NoDisplayMessage();
 

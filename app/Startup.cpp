@@ -3,6 +3,7 @@
 
 #include "app/AppIcon.h"
 #include "app/MainU.h"
+#include "app/StressTestOpener.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "input/InputU.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -73,4 +75,13 @@ void CreateForms() {
 void NoteWhenShown(QWidget* main) {
     if (main && lcStartup().isInfoEnabled())
         new ShownNote(main);
+}
+
+void OpenPlanWhenShown(const QString& planFile) {
+    QTimer::singleShot(0, qApp, forms::Guarded([planFile] {
+                           chart::StressStart start;
+                           start.fromCalculation = false;
+                           start.planFile = planFile.toStdString();
+                           app::OpenStressTest(forms::Application::MainForm(), start);
+                       }));
 }

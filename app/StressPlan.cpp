@@ -19,7 +19,10 @@ chart::StressStart StressStartFor(const TDrawdownCase& c) {
     const bool counted = std::isfinite(c.N) && std::fabs(c.N) < 1e9;
     const int reportN = counted ? WholeYears(c.N) : lowest;
     const int N = std::clamp(reportN, lowest, highest);
-    chart::StressStart start{{c.A, c.W, c.R, c.I, N}, {}};
+    chart::StressStart start;
+    start.plan = {c.A, c.W, c.R, c.I, N};
+    // The record is all zeros until the first calculation.
+    start.fromCalculation = !(c == TDrawdownCase{});
     if (c.Question != qAWRI || !counted || reportN > highest)
         return start;
     if (reportN < lowest) {

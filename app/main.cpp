@@ -15,8 +15,10 @@ int main(int argc, char* argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     const app::StartArguments start = app::SplitQtOptions(arguments, env);
     // With arguments of its own Quimbly is a command-line program and opens no window; Qt's
-    // options (a session to restore, a style) alone still start the windows.
-    if (start.Own.size() > 1)
+    // options (a session to restore, a style) alone still start the windows, and so does a
+    // plan file alone (as the desktop opens one), in the Stress Test window.
+    const QString planFile = app::PlanFileArgument(start);
+    if (start.Own.size() > 1 && planFile.isEmpty())
         return cli::Run(argc, argv);
     if (!app::HasDisplay(start, env)) {
         std::fputs(app::NoDisplayMessage().toLocal8Bit().constData(), stderr);
@@ -27,6 +29,8 @@ int main(int argc, char* argv[]) {
     InitializeApplication();
     CreateForms();
     NoteWhenShown(forms::Application::MainForm());
+    if (!planFile.isEmpty())
+        OpenPlanWhenShown(planFile);
     const int exitCode = forms::Application::Run();
     forms::Application::DestroyForms();
     return exitCode;

@@ -5,6 +5,7 @@
 
 #include "stress/PathStream.h"
 #include "stress/StressModel.h"
+#include "stress/SuccessMap.h"
 #include "stress/UsHistory.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +100,32 @@ BENCHMARK(BM_StressHistoryRule)
     ->ArgNames({"rule"})
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
+
+// The map of what survives over the whole history: 231 cells, each every retirement of 30
+// years since 1871 (123 windows), on every processor.
+void BM_MapHistory(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.feePercent = 0.25;
+    for (auto _ : state) {
+        auto map = stress::MapSuccess({1000000, 0, 0, 0, 30}, source, 90);
+        benchmark::DoNotOptimize(map);
+    }
+    state.SetItemsProcessed(state.iterations() * 231 * 123 * 30);
+}
+BENCHMARK(BM_MapHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lognormal map with 10,000 paths of 30 years a cell.
+void BM_MapLognormal(benchmark::State& state) {
+    stress::Source source;
+    source.paths = 10000;
+    for (auto _ : state) {
+        auto map = stress::MapSuccess({1000000, 0, 6, 3, 30}, source, 90);
+        benchmark::DoNotOptimize(map);
+    }
+    state.SetItemsProcessed(state.iterations() * 231 * 10000 * 30);
+}
+BENCHMARK(BM_MapLognormal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The growth factors of one block of paths for one year: the random numbers, their normal
 // quantiles and the exponentials.

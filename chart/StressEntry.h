@@ -17,6 +17,11 @@ namespace chart {
 struct StressStart {
     stress::Plan plan;
     std::string note; // UTF-8
+    // Whether `plan` comes from a calculation made (a program that has made none has no plan
+    // to give, and the window keeps the inputs it had).
+    bool fromCalculation = true;
+    // A plan file to open instead (a path, UTF-8); empty for none.
+    std::string planFile;
 };
 
 // Opens the window beside `owner`, filled from `start` when it is not already showing, or

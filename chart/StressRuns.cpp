@@ -6,6 +6,7 @@
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
+#include "chart/MapView.h"
 #include "chart/StressU.h"
 #include "chart/WindowsTable.h"
 #include "fields/FieldRange.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -93,6 +95,8 @@ void TfrmStress::FieldsChanged() {
     // A note on how N was made says nothing once N is another.
     if (lblNote->isVisible() && std::lround(edtN->value()) != notedN_)
         lblNote->setVisible(false);
+    if (!applying_ && !planModified_)
+        SetModified(true);
     // The run going on is for inputs that are no longer there.
     StopRuns();
     MarkStale(tr("The fields changed; the run starts when the typing stops."));
@@ -109,6 +113,7 @@ void TfrmStress::StopRuns() {
     EndJobs(false);
     ++generation_;
     running_.reset();
+    mapRunning_ = false;
     ShowRunning(false);
 }
 
@@ -171,6 +176,12 @@ void TfrmStress::EndJobs(bool wait) {
 }
 
 void TfrmStress::CancelRun() {
+    if (mapRunning_ && !running_ && !debounce_->isActive()) {
+        // The figures stand; only the map is not worked out.
+        StopRuns();
+        lblStatus->setText(tr("The map was cancelled; Run works it out."));
+        return;
+    }
     if (!running_ && !debounce_->isActive())
         return;
     StopRuns();
@@ -204,6 +215,81 @@ void TfrmStress::OnFinished(quint64 generation, std::optional<stress::Result> re
         return;
     }
     ShowFigures(inputs, *result);
+    StartMapIfWanted();
+}
+
+void TfrmStress::StartMapIfWanted() {
+    if (tabViews->currentWidget() != mapSuccess || !current_ || mapCurrent_ || mapRunning_ ||
+        !shownInputs_)
+        return;
+    const quint64 generation = generation_;
+    auto job = std::make_unique<Job>();
+    job->generation = generation;
+    Job* j = job.get();
+    mapRunning_ = true;
+    const int cells = static_cast<int>(stress::MapRates().size() * stress::MapRows(false).size());
+    pbRun->setRange(0, cells);
+    pbRun->setValue(0);
+    ShowRunning(true);
+    lblStatus->setText(tr("Working out the map..."));
+    const Inputs in = *shownInputs_;
+    j->thread = std::jthread([this, j, generation, in] {
+        stress::RunControl control;
+        control.cancel = &j->cancel;
+        control.progress = [this, generation](int done, int total) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, done, total] { OnProgress(generation, done, total); },
+                Qt::QueuedConnection);
+        };
+        std::optional<stress::SuccessMap> map;
+        QString error;
+        try {
+            map = stress::MapSuccess(in.plan, in.source, in.target, control);
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, map = std::move(map), error] {
+                OnMapFinished(generation, map, error);
+            },
+            Qt::QueuedConnection);
+    });
+    jobs_.push_back(std::move(job));
+}
+
+void TfrmStress::OnMapFinished(quint64 generation, std::optional<stress::SuccessMap> map,
+                               QString error) {
+    std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
+    if (generation != generation_ || !mapRunning_)
+        return;
+    mapRunning_ = false;
+    ShowRunning(false);
+    if (!map) {
+        lblStatus->setText(error);
+        return;
+    }
+    const stress::Plan& plan = shownInputs_->plan;
+    const stress::Source& source = shownInputs_->source;
+    mapSuccess->ShowMap(*map, plan.A > 0 ? plan.W / plan.A * 100 : 0,
+                        source.history ? source.stockShare : source.sigma);
+    mapSuccess->SetCurrent(true);
+    mapCurrent_ = true;
+    lblStatus->setText(Text(fields::PathsSentence(shown_->paths)));
+}
+
+void TfrmStress::TakeMapCell(double ratePercent, double row) {
+    stress::Plan plan = shownInputs_ ? shownInputs_->plan : stress::Plan{};
+    stress::Source source;
+    if (history_)
+        source.history = stress::ReturnsTable{};
+    plan.A = edtA->value();
+    stress::SetCell(plan, source, ratePercent, row);
+    edtW->setValue(plan.W);
+    if (history_)
+        edtStocks->setValue(row);
+    else
+        edtSigma->setValue(row);
 }
 
 void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result) {
@@ -211,6 +297,9 @@ void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result)
     shown_ = result;
     shownInputs_ = inputs;
     current_ = true;
+    // The map of the figures before stays, faded, until this one's is worked out.
+    mapCurrent_ = false;
+    mapSuccess->SetCurrent(false);
     DrawChart();
     tblWindows->SetWindows(result.windows);
     tblWindows->setVisible(!result.windows.empty());
@@ -278,6 +367,8 @@ void TfrmStress::ClearFigures() {
         label->clear();
     lblWindows->setVisible(false);
     chtBalance->Clear();
+    mapSuccess->Clear();
+    mapCurrent_ = false;
     lgdBalance->SetEntries(chtBalance->LegendEntries());
     tblWindows->SetWindows({});
     tblWindows->setVisible(false);
@@ -286,6 +377,8 @@ void TfrmStress::ClearFigures() {
 
 void TfrmStress::MarkStale(const QString& reason) {
     current_ = false;
+    mapCurrent_ = false;
+    mapSuccess->SetCurrent(false);
     for (QLabel* label : FigureLabels())
         label->setEnabled(false);
     chtBalance->SetCurrent(false);

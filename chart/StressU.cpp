@@ -5,6 +5,7 @@
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
+#include "chart/MapView.h"
 #include "chart/PlanLines.h"
 #include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
@@ -39,6 +40,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -236,11 +238,22 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     splChart = new QSplitter(Qt::Vertical, this);
     splChart->setObjectName(QStringLiteral("splChart"));
     splChart->setChildrenCollapsible(false);
-    splChart->addWidget(chartPane);
+    // The views of the figures: the balances, and the map of what survives.
+    tabViews = new QTabWidget(this);
+    tabViews->setObjectName(QStringLiteral("tabViews"));
+    tabViews->setDocumentMode(true);
+    tabViews->addTab(chartPane, tr("&Balance"));
+    mapSuccess = new chart::MapView(this);
+    tabViews->addTab(mapSuccess, tr("&Map"));
+    splChart->addWidget(tabViews);
     splChart->addWidget(tblWindows);
     splChart->setStretchFactor(0, 3);
     splChart->setStretchFactor(1, 1);
     columns->addWidget(splChart, 1);
+    connect(tabViews, &QTabWidget::currentChanged, this,
+            forms::Guarded([this] { StartMapIfWanted(); }));
+    connect(mapSuccess, &chart::MapView::cellChosen, this,
+            forms::Guarded([this](double rate, double row) { TakeMapCell(rate, row); }));
     connect(chkRealMoney, &QCheckBox::toggled, this, forms::Guarded([this] { DrawChart(); }));
     connect(tblWindows, &chart::WindowsTable::windowChosen, chtBalance,
             &BalanceChart::HighlightWindow);
@@ -252,12 +265,26 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     mmFile = menuBar()->addMenu(tr("&File"));
     mmFile->setObjectName(QStringLiteral("mmFile"));
+    mmNewPlan = mmFile->addAction(tr("&New Plan"));
+    mmNewPlan->setObjectName(QStringLiteral("mmNewPlan"));
+    mmNewPlan->setShortcut(QKeySequence::New);
+    mmOpenPlan = mmFile->addAction(tr("&Open Plan..."));
+    mmOpenPlan->setObjectName(QStringLiteral("mmOpenPlan"));
+    mmOpenPlan->setShortcut(QKeySequence::Open);
+    mmSavePlan = mmFile->addAction(tr("Save P&lan"));
+    mmSavePlan->setObjectName(QStringLiteral("mmSavePlan"));
+    mmSavePlan->setShortcut(QKeySequence::Save);
+    mmSavePlanAs = mmFile->addAction(tr("Save Plan &As..."));
+    mmSavePlanAs->setObjectName(QStringLiteral("mmSavePlanAs"));
+    mmSavePlanAs->setShortcut(QKeySequence::SaveAs);
+    mmRecentPlans = mmFile->addMenu(tr("&Recent Plans"));
+    mmRecentPlans->setObjectName(QStringLiteral("mmRecentPlans"));
+    mmFile->addSeparator();
     mmPrint = mmFile->addAction(tr("&Print..."));
     mmPrint->setObjectName(QStringLiteral("mmPrint"));
     mmPrint->setShortcut(QKeySequence::Print);
     mmSaveChart = mmFile->addAction(tr("&Save Chart as PNG or PDF..."));
     mmSaveChart->setObjectName(QStringLiteral("mmSaveChart"));
-    mmSaveChart->setShortcut(QKeySequence::Save);
     mmReturnsFile = mmFile->addAction(tr("Returns from F&ile..."));
     mmReturnsFile->setObjectName(QStringLiteral("mmReturnsFile"));
     mmExportPaths = mmFile->addAction(tr("&Export Paths CSV..."));
@@ -284,9 +311,28 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(mmPrint, &QAction::triggered, this, forms::Guarded([this] { PrintChart(); }));
     connect(mmSaveChart, &QAction::triggered, this, forms::Guarded([this] { mmSaveChartClick(); }));
     connect(mmClose, &QAction::triggered, this, &QWidget::close);
+    connect(mmNewPlan, &QAction::triggered, this, forms::Guarded([this] {
+                if (MaySetPlanAside())
+                    NewPlan();
+            }));
+    connect(mmOpenPlan, &QAction::triggered, this, forms::Guarded([this] {
+                if (!MaySetPlanAside())
+                    return;
+                const QString name = QFileDialog::getOpenFileName(
+                    this, tr("Open Plan"),
+                    planFile_.isEmpty() ? QString() : QFileInfo(planFile_).absolutePath(),
+                    tr("Quimbly plans (*.qplan);;All files (*)"));
+                if (!name.isEmpty())
+                    OpenPlan(name);
+            }));
+    connect(mmSavePlan, &QAction::triggered, this, forms::Guarded([this] { mmSavePlanClick(); }));
+    connect(mmSavePlanAs, &QAction::triggered, this,
+            forms::Guarded([this] { mmSavePlanAsClick(); }));
 
     UseLognormal();
     ClearFigures();
+    FillRecentMenu();
+    SetModified(false);
     resize(DesignedSize);
     // Like the program's other windows, it opens in the middle of the screen, and never
     // larger than the screen's room.
@@ -368,6 +414,7 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
     }
     table->name = QFileInfo(fileName).fileName().toStdString();
     file_ = std::move(table);
+    filePath_ = QFileInfo(fileName).absoluteFilePath();
     UseFile();
     return true;
 }
@@ -468,7 +515,9 @@ chart::ChartPage TfrmStress::Page() const {
         lines << lblWindows->text();
     if (shown_)
         lines << Text(fields::PathsSentence(shown_->paths)) + QLatin1Char('.');
-    return {windowTitle(), lines, chtBalance, chtBalance->LegendEntries()};
+    if (!planFile_.isEmpty())
+        lines.prepend(tr("Plan file: %1").arg(QFileInfo(planFile_).fileName()));
+    return {QStringLiteral("Quimbly Stress Test"), lines, chtBalance, chtBalance->LegendEntries()};
 }
 
 void TfrmStress::SaveChart(const QString& fileName, chart::ChartFileKind kind) {
@@ -506,10 +555,31 @@ void TfrmStress::PrintChart() {
 }
 
 TfrmStress* ShowStressTest(QWidget* owner, const chart::StressStart& start) {
-    if (!frmStress)
+    static chart::StressStart taken; // the calculation the window last started from
+    const bool made = !frmStress;
+    if (made) {
         frmStress = new TfrmStress(owner);
-    if (!frmStress->isVisible())
-        frmStress->SetPlan(start);
+        // The inputs it had when it last closed, in an earlier session or this one.
+        frmStress->RestoreInputs();
+        taken = {};
+    }
+    if (!start.planFile.empty()) {
+        // A plan named on the command line (or by the desktop, opening a plan file).
+        if (frmStress->OpenPlan(QString::fromStdString(start.planFile)))
+            taken = start;
+    } else if (!frmStress->isVisible()) {
+        // A calculation made since the window last took one starts it; else it shows the
+        // inputs it was left with.
+        if (start.fromCalculation &&
+            (start.plan.A != taken.plan.A || start.plan.W != taken.plan.W ||
+             start.plan.R != taken.plan.R || start.plan.I != taken.plan.I ||
+             start.plan.N != taken.plan.N)) {
+            frmStress->SetPlan(start);
+            taken = start;
+        } else {
+            frmStress->RunNow();
+        }
+    }
     frmStress->show();
     frmStress->raise();
     frmStress->activateWindow();

@@ -3,7 +3,12 @@
 // The stress test window: the plan's A, W, R, I, N with where the returns come from (the
 // lognormal model with its volatility, paths and seed; the built-in U.S. history; a returns
 // file), the stock share, the fee and the target success, the balance chart and the figures
-// beside it, and for a history the table of its retirements. It runs when it opens, a moment after
+// beside it, and for a history the table of its retirements.
+//
+// Its inputs are a plan, kept in a plan file (File > Open Plan, Save Plan) or not: the title
+// names the plan's file with a mark while it has unsaved changes, and closing then asks. The
+// inputs it has when it closes come back at its next opening, saved or not (the program's
+// settings keep them). It runs when it opens, a moment after
 // the fields stop changing, and on Run (or Enter in a field); the run goes on a worker thread,
 // and a newer run always wins over an older one. Figures are shown as current only while they
 // belong to the inputs in the fields: while a field is invalid, a run is due or going, or was
@@ -13,7 +18,9 @@
 #include "chart/ChartOutput.h"
 #include "chart/StressEntry.h"
 #include "fields/StressFields.h"
+#include "plan/PlanInputs.h"
 #include "stress/StressModel.h"
+#include "stress/SuccessMap.h"
 
 #include <QMainWindow>
 
@@ -28,6 +35,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QSplitter;
+class QTabWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -36,6 +44,7 @@ class QScrollArea;
 class QTimer;
 namespace chart {
 class ChartLegend;
+class MapView;
 class WindowsTable;
 } // namespace chart
 namespace entry {
@@ -86,12 +95,19 @@ public:
     QLabel* lblPointed;
     chart::WindowsTable* tblWindows;
     QSplitter* splChart;
+    QTabWidget* tabViews;
+    chart::MapView* mapSuccess;
 
     QMenu* mmFile;
     QAction* mmPrint;
     QAction* mmSaveChart;
     QAction* mmReturnsFile;
     QAction* mmExportPaths;
+    QAction* mmNewPlan;
+    QAction* mmOpenPlan;
+    QAction* mmSavePlan;
+    QAction* mmSavePlanAs;
+    QMenu* mmRecentPlans;
     QAction* mmClose;
 
     // The figures of the run shown (current or greyed), and whether they are those of the
@@ -124,11 +140,47 @@ public:
     // Prints the page on the current printer; throws ReportError when there is no printer or
     // the spooler refuses (the menu's handler shows it).
     void PrintChart();
+    // The inputs in the fields as a plan (as typed: they may not all be in range).
+    plan::PlanInputs CurrentInputs() const;
+    // Fills every field and the source from a plan; a returns file that cannot be read is
+    // reported, and the lognormal model is chosen instead.
+    void ApplyInputs(const plan::PlanInputs& inputs);
+    // Opens a plan file into the window; on a fault, tells the user (naming the file and the
+    // field) and keeps what the window had. Returns whether it was opened.
+    bool OpenPlan(const QString& fileName);
+    // Writes the inputs to a plan file, which becomes the window's plan. Throws plan::PlanError
+    // with the reason when it cannot.
+    void SavePlan(const QString& fileName);
+    // The menu's Save Plan: to the plan's file, or asked for when it has none. Returns whether
+    // the plan was saved.
+    bool mmSavePlanClick();
+    bool mmSavePlanAsClick();
+    // Back to the fields' first values, as an untitled plan.
+    void NewPlan();
+    // The plan's file (empty for an untitled plan), and whether the inputs changed since it
+    // was opened or saved.
+    const QString& planFile() const { return planFile_; }
+    bool planModified() const { return planModified_; }
+    // The plan files opened or saved last, the latest first.
+    QStringList RecentPlans() const;
+    // Keeps the inputs in the program's settings, for the next opening.
+    void KeepInputs() const;
+    // Brings back the inputs kept by KeepInputs; returns whether there were any.
+    bool RestoreInputs();
+
+    // Whether the map shown is that of the figures shown, and whether one is being worked out.
+    bool mapCurrent() const { return mapCurrent_; }
+    bool mapRunning() const { return mapRunning_; }
+    // Sets W to `ratePercent` of A (to the cent) and the stock share (the volatility, for the
+    // lognormal model) to `row`, as a click on the map's cell does.
+    void TakeMapCell(double ratePercent, double row);
+
     // Runs now on the fields as they stand.
     void RunNow();
     void CancelRun();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -151,6 +203,9 @@ private:
     void StartRun();
     void OnProgress(quint64 generation, int done, int total);
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
+    // The map, worked out for the figures shown when its view is showing and it is not yet.
+    void StartMapIfWanted();
+    void OnMapFinished(quint64 generation, std::optional<stress::SuccessMap> map, QString error);
     void ShowFigures(const Inputs& inputs, const stress::Result& result);
     void ClearFigures();
     // The figures are no longer those of the fields, for `reason` (one line).
@@ -168,18 +223,31 @@ private:
     // Draws the shown figures in the money the check box asks for.
     void DrawChart();
     void ChooseSource(int index);
+    void SetPlanFile(const QString& fileName);
+    void SetModified(bool modified);
+    void ShowTitle();
+    void NoteRecent(const QString& fileName);
+    void FillRecentMenu();
+    // Whether the window may go on past unsaved changes: saved, discarded, or none.
+    bool MaySetPlanAside();
     // The figures beside the chart.
     std::vector<QLabel*> FigureLabels() const;
 
     SourceKind sourceKind_ = SourceKind::Lognormal;
     std::optional<stress::ReturnsTable> history_; // the table paths come from, if any
     std::optional<stress::ReturnsTable> file_;    // the returns file read last
+    QString filePath_;                            // and its path
+    QString planFile_;
+    bool planModified_ = false;
+    bool applying_ = false; // filling the fields from a plan: no change of the user's
     std::vector<std::unique_ptr<Job>> jobs_;
     quint64 generation_ = 0;
     std::optional<Inputs> running_;
     std::optional<stress::Result> shown_;
     std::optional<Inputs> shownInputs_;
     bool current_ = false;
+    bool mapCurrent_ = false;
+    bool mapRunning_ = false;
     int notedN_ = 0;
 };
 

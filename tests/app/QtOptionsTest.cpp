@@ -118,3 +118,24 @@ TEST(QtOptions, FindsWhetherTheWindowsHaveADisplay) {
 }
 
 } // namespace
+
+// A plan file alone opens the windows; anything else with it is the command line's.
+TEST(QtOptions, APlanFileAloneIsOpenedInTheWindows) {
+    const struct {
+        QStringList own;
+        const char* plan;
+    } cases[] = {
+        {{"quimbly", "retire.qplan"}, "retire.qplan"},
+        {{"quimbly", "/home/a b/Plan.QPLAN"}, "/home/a b/Plan.QPLAN"},
+        {{"quimbly"}, ""},
+        {{"quimbly", "stress", "x.qplan"}, ""},
+        {{"quimbly", "--plan=x.qplan"}, ""},
+        {{"quimbly", "retire.qplan.csv"}, ""},
+    };
+    for (const auto& c : cases) {
+        app::StartArguments start;
+        start.Own = c.own;
+        EXPECT_EQ(app::PlanFileArgument(start), QString::fromUtf8(c.plan))
+            << c.own.join(' ').toStdString();
+    }
+}

@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("XDG_RUNTIME_DIR"))
         setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     QDir(runtime.path()).mkpath(QStringLiteral("work"));
+    // The program's settings too: never the developer's own.
+    QDir(runtime.path()).mkpath(QStringLiteral("config"));
+    setenv("XDG_CONFIG_HOME", runtime.filePath(QStringLiteral("config")).toLocal8Bit().constData(),
+           1);
     QDir::setCurrent(runtime.filePath(QStringLiteral("work")));
 
     qInstallMessageHandler(failOnQtWarning);

@@ -12,6 +12,8 @@
 
 #include <QtTest/QTest>
 
+#include "platform/forms/Settings.h"
+
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -22,6 +24,8 @@ protected:
     ScopedWorkDir dir;
 
     void SetUp() override {
+        // Each test starts as a first session: nothing kept by an earlier one.
+        forms::ProgramSettings()->clear();
         regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
         InitializeApplication();
         CreateForms();

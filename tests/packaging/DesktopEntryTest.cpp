@@ -43,9 +43,18 @@ TEST(DesktopEntryTest, TheProgramNamesTheEntryThatStartsItAndWhoseIconItShows) {
               QStringLiteral("Retirement Withdrawal Planner"));
     EXPECT_EQ(entry.value(QStringLiteral("Categories")), QStringLiteral("Office;Finance;"));
     // The mark tells the program it was started from the desktop: its report file then goes
-    // to the cache folder rather than the home folder.
+    // to the cache folder rather than the home folder. A plan file opened from the desktop
+    // comes as the one argument.
     EXPECT_EQ(entry.value(QStringLiteral("Exec")),
-              QStringLiteral("env QUIMBLY_DESKTOP_LAUNCH=1 quimbly"));
+              QStringLiteral("env QUIMBLY_DESKTOP_LAUNCH=1 quimbly %f"));
+    EXPECT_EQ(entry.value(QStringLiteral("MimeType")),
+              QStringLiteral("application/x-quimbly-plan;"));
+    // The package declares the type: *.qplan files.
+    QFile mime(QStringLiteral("%1/%2.xml").arg(Built, id));
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QByteArray declared = mime.readAll();
+    EXPECT_TRUE(declared.contains(R"(<mime-type type="application/x-quimbly-plan">)"));
+    EXPECT_TRUE(declared.contains(R"(<glob pattern="*.qplan"/>)"));
     EXPECT_EQ(entry.value(QStringLiteral("Icon")), id);
     EXPECT_TRUE(QFile::exists(QStringLiteral("%1/icons/hicolor/48x48/apps/%2.png").arg(Built, id)));
     EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2.metainfo.xml").arg(Built, id)));

@@ -370,7 +370,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
 QString PrintStressChart(const QString& jobs, const QStringList& before) {
     // The offscreen platform cannot bring a window forward, and says so.
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}}));
+    std::unique_ptr<TfrmStress> window(
+        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
     window->mmPrint->trigger();
     return NewJob(jobs, before);
@@ -581,7 +582,8 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
 TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}}));
+    std::unique_ptr<TfrmStress> window(
+        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
     const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
     ASSERT_TRUE(box.has_value());

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Stress Test window's plan: its inputs as a plan file, the title and the question on
+// closing with unsaved changes, the recent plans, and the inputs kept for the next opening.
+
+#include "chart/StressU.h"
+#include "plan/PlanFile.h"
+#include "platform/entry/NumericField.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/SaveDialog.h"
+#include "platform/forms/Settings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+const QString LastInputsKey = QStringLiteral("StressTest/LastInputs");
+const QString RecentPlansKey = QStringLiteral("StressTest/RecentPlans");
+constexpr int MaxRecentPlans = 5;
+
+QString PlanFilter() {
+    return QCoreApplication::translate("TfrmStress", "Quimbly plans (*.%1)")
+        .arg(QLatin1String(plan::PlanFileSuffix));
+}
+
+} // namespace
+
+plan::PlanInputs TfrmStress::CurrentInputs() const {
+    plan::PlanInputs in;
+    in.A = edtA->value();
+    in.W = edtW->value();
+    in.R = edtR->value();
+    in.I = edtI->value();
+    in.N = static_cast<int>(std::lround(edtN->value()));
+    in.source = static_cast<plan::SourceKind>(sourceKind_);
+    in.sigma = edtSigma->value();
+    in.paths = std::llround(edtPaths->value());
+    in.seed = static_cast<std::uint64_t>(std::max(0LL, std::llround(edtSeed->value())));
+    in.returnsFile = filePath_.toStdString();
+    in.stockShare = edtStocks->value();
+    in.feePercent = edtFee->value();
+    in.targetPercent = edtTarget->value();
+    return in;
+}
+
+void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
+    applying_ = true;
+    edtA->setValue(in.A);
+    edtW->setValue(in.W);
+    edtR->setValue(in.R);
+    edtI->setValue(in.I);
+    edtN->setValue(in.N);
+    edtSigma->setValue(in.sigma);
+    edtPaths->setValue(static_cast<double>(in.paths));
+    edtSeed->setValue(static_cast<double>(in.seed));
+    edtStocks->setValue(in.stockShare);
+    edtFee->setValue(in.feePercent);
+    edtTarget->setValue(in.targetPercent);
+    switch (in.source) {
+    case plan::SourceKind::Lognormal:
+        UseLognormal();
+        break;
+    case plan::SourceKind::History:
+        UseHistory();
+        break;
+    case plan::SourceKind::File:
+        // A file that has moved is reported (LoadReturnsFile says why); the plan opens with
+        // the lognormal model.
+        if (!LoadReturnsFile(QString::fromStdString(in.returnsFile)))
+            UseLognormal();
+        break;
+    }
+    applying_ = false;
+}
+
+bool TfrmStress::OpenPlan(const QString& fileName) {
+    plan::PlanInputs inputs;
+    try {
+        inputs = plan::ReadPlan(fileName);
+    } catch (const plan::PlanError& e) {
+        forms::Application::ShowErrorMessage(QString::fromStdString(e.what()));
+        return false;
+    }
+    ApplyInputs(inputs);
+    lblNote->setVisible(false);
+    SetPlanFile(QFileInfo(fileName).absoluteFilePath());
+    NoteRecent(planFile_);
+    ClearFigures();
+    RunNow();
+    return true;
+}
+
+void TfrmStress::SavePlan(const QString& fileName) {
+    plan::WritePlan(fileName, CurrentInputs());
+    SetPlanFile(QFileInfo(fileName).absoluteFilePath());
+    NoteRecent(planFile_);
+}
+
+bool TfrmStress::mmSavePlanClick() {
+    if (planFile_.isEmpty())
+        return mmSavePlanAsClick();
+    SavePlan(planFile_);
+    return true;
+}
+
+bool TfrmStress::mmSavePlanAsClick() {
+    const QString proposed =
+        planFile_.isEmpty()
+            ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                  .filePath(QStringLiteral("plan.%1").arg(QLatin1String(plan::PlanFileSuffix)))
+            : planFile_;
+    const std::optional<forms::SaveChoice> choice =
+        forms::AskSaveFile(this, tr("Save Plan As"), proposed, {PlanFilter()});
+    if (!choice)
+        return false;
+    SavePlan(choice->fileName);
+    return true;
+}
+
+void TfrmStress::NewPlan() {
+    ApplyInputs(plan::PlanInputs{});
+    lblNote->setVisible(false);
+    SetPlanFile(QString());
+    ClearFigures();
+    RunNow();
+}
+
+void TfrmStress::SetPlanFile(const QString& fileName) {
+    planFile_ = fileName;
+    SetModified(false);
+}
+
+void TfrmStress::SetModified(bool modified) {
+    planModified_ = modified;
+    ShowTitle();
+}
+
+void TfrmStress::ShowTitle() {
+    const QString program = QStringLiteral("Quimbly Stress Test");
+    if (planFile_.isEmpty()) {
+        setWindowTitle(program);
+        return;
+    }
+    // The mark of unsaved changes, as document programs show it.
+    setWindowTitle(QStringLiteral("%1%2 - %3")
+                       .arg(QFileInfo(planFile_).fileName(),
+                            planModified_ ? QStringLiteral("*") : QString(), program));
+}
+
+bool TfrmStress::MaySetPlanAside() {
+    if (planFile_.isEmpty() || !planModified_)
+        return true;
+    QMessageBox ask(QMessageBox::Warning, forms::Application::Title(),
+                    tr("Save the changes to the plan %1?").arg(QFileInfo(planFile_).fileName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    ask.setDefaultButton(QMessageBox::Save);
+    switch (ask.exec()) {
+    case QMessageBox::Save:
+        try {
+            SavePlan(planFile_);
+        } catch (const std::exception& e) {
+            forms::Application::ShowException(e);
+            return false;
+        }
+        return true;
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmStress::closeEvent(QCloseEvent* event) {
+    if (!MaySetPlanAside()) {
+        event->ignore();
+        return;
+    }
+    KeepInputs();
+    QMainWindow::closeEvent(event);
+}
+
+QStringList TfrmStress::RecentPlans() const {
+    return forms::ProgramSettings()->value(RecentPlansKey).toStringList();
+}
+
+void TfrmStress::NoteRecent(const QString& fileName) {
+    QStringList recent = RecentPlans();
+    recent.removeAll(fileName);
+    recent.prepend(fileName);
+    while (recent.size() > MaxRecentPlans)
+        recent.removeLast();
+    forms::ProgramSettings()->setValue(RecentPlansKey, recent);
+    FillRecentMenu();
+}
+
+void TfrmStress::FillRecentMenu() {
+    mmRecentPlans->clear();
+    const QStringList recent = RecentPlans();
+    int number = 0;
+    for (const QString& file : recent) {
+        // "&1 retire60.qplan": the number is the item's access key.
+        QAction* item =
+            mmRecentPlans->addAction(tr("&%1 %2").arg(++number).arg(QFileInfo(file).fileName()));
+        item->setToolTip(QDir::toNativeSeparators(file));
+        item->setStatusTip(QDir::toNativeSeparators(file));
+        connect(item, &QAction::triggered, this, forms::Guarded([this, file] {
+                    if (MaySetPlanAside())
+                        OpenPlan(file);
+                }));
+    }
+    mmRecentPlans->setEnabled(!recent.isEmpty());
+}
+
+void TfrmStress::KeepInputs() const {
+    forms::ProgramSettings()->setValue(LastInputsKey, plan::PlanBytes(CurrentInputs()));
+    forms::ProgramSettings()->setValue(QStringLiteral("StressTest/PlanFile"), planFile_);
+}
+
+bool TfrmStress::RestoreInputs() {
+    const auto settings = forms::ProgramSettings();
+    const QByteArray kept = settings->value(LastInputsKey).toByteArray();
+    if (kept.isEmpty())
+        return false;
+    plan::PlanInputs inputs;
+    try {
+        inputs = plan::ParsePlan(kept, tr("the last inputs"));
+    } catch (const plan::PlanError&) {
+        // Inputs outside what a plan holds (a field left out of range) are not brought back:
+        // the fields start as new, as they would with nothing kept.
+        return false;
+    }
+    ApplyInputs(inputs);
+    planFile_ = settings->value(QStringLiteral("StressTest/PlanFile")).toString();
+    // Unsaved changes, if any, are the inputs themselves: the plan's file may hold others.
+    plan::PlanInputs saved;
+    bool same = false;
+    if (!planFile_.isEmpty()) {
+        try {
+            saved = plan::ReadPlan(planFile_);
+            same = saved == inputs;
+        } catch (const plan::PlanError&) {
+            planFile_.clear(); // gone or changed past reading: the inputs stand untitled
+        }
+    }
+    SetModified(!planFile_.isEmpty() && !same);
+    return true;
+}

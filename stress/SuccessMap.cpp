@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stress/SuccessMap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace stress {
+
+std::vector<double> MapRates() {
+    std::vector<double> rates;
+    for (int quarter = 8; quarter <= 28; ++quarter) // 2.00 % to 7.00 %
+        rates.push_back(quarter * 0.25);
+    return rates;
+}
+
+std::vector<double> MapRows(bool volatility) {
+    std::vector<double> rows;
+    for (int k = 0; k <= 10; ++k)
+        rows.push_back(volatility ? 2.0 * k : 10.0 * k);
+    return rows;
+}
+
+void SetCell(Plan& plan, Source& source, double ratePercent, double row) {
+    // The rate is a whole number of hundredths of a percent: W in cents, as typed.
+    plan.W = static_cast<double>(std::llround(plan.A * ratePercent)) / 100;
+    if (source.history)
+        source.stockShare = row;
+    else
+        source.sigma = row;
+}
+
+std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, double targetPercent,
+                                     const RunControl& control) {
+    SuccessMap map;
+    map.volatilityRows = !source.history;
+    map.rates = MapRates();
+    map.rows = MapRows(map.volatilityRows);
+    const std::size_t columns = map.rates.size();
+    const std::size_t cells = map.rows.size() * columns;
+    map.success.assign(map.rows.size(), std::vector<double>(columns, 0.0));
+
+    int threads = control.threads > 0 ? control.threads
+                                      : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, static_cast<int>(cells));
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr failure;
+    std::mutex report; // one progress report, or one failure, at a time
+    RunControl cellControl;
+    cellControl.threads = 1;
+    cellControl.cancel = control.cancel;
+    auto worker = [&] {
+        for (std::size_t cell; !stop && (cell = next++) < cells;) {
+            if (control.cancel && control.cancel->load())
+                return;
+            const std::size_t row = cell / columns, column = cell % columns;
+            Plan cellPlan = plan;
+            Source cellSource = source;
+            SetCell(cellPlan, cellSource, map.rates[column], map.rows[row]);
+            try {
+                const std::optional<Result> result =
+                    Run(cellPlan, cellSource, targetPercent, cellControl);
+                if (!result)
+                    return; // cancelled
+                map.success[row][column] = result->success;
+                if (control.progress) {
+                    const std::lock_guard lock(report);
+                    control.progress(static_cast<int>(++done), static_cast<int>(cells));
+                }
+            } catch (...) {
+                const std::lock_guard lock(report);
+                if (!failure)
+                    failure = std::current_exception();
+                stop = true;
+                return;
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        try {
+            for (int t = 1; t < threads; ++t)
+                pool.emplace_back(worker);
+        } catch (...) {
+            // A thread that cannot be started: those started stop, and the map fails.
+            const std::lock_guard lock(report);
+            failure = std::current_exception();
+            stop = true;
+        }
+        worker();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (control.cancel && control.cancel->load())
+        return std::nullopt;
+    return map;
+}
+
+} // namespace stress

@@ -1,0 +1,39 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The map of what survives: the share of paths that last N years over a grid of first-year
+// withdrawal rates (2.00 % to 7.00 % of A in steps of 0.25 %: 21 columns) and stock shares
+// (0 to 100 % in steps of 10: 11 rows). For the lognormal model the stock share is no
+// dimension: its rows are volatilities, 0 to 20 % in steps of 2. Every cell is a run of the
+// model (Run) with the plan and source given, W set to the cell's rate of A and the row's
+// share or volatility; so each cell is what a run with that cell's inputs gives.
+
+#include "stress/StressModel.h"
+
+#include <optional>
+#include <vector>
+
+namespace stress {
+
+struct SuccessMap {
+    std::vector<double> rates;                // percent of A, rising: the columns
+    std::vector<double> rows;                 // stock shares or volatilities, percent, rising
+    bool volatilityRows = false;              // rows are volatilities (the lognormal model)
+    std::vector<std::vector<double>> success; // [row][column], the share of paths, 0 to 1
+    bool operator==(const SuccessMap&) const = default;
+};
+
+// The grid's rates and rows.
+std::vector<double> MapRates();
+std::vector<double> MapRows(bool volatility);
+
+// The plan and source of one cell: W = rate percent of A; the stock share (or, for the
+// lognormal model, the volatility) = row.
+void SetCell(Plan& plan, Source& source, double ratePercent, double row);
+
+// Runs every cell, on `control.threads` threads (0: one per processor), each cell's run on
+// one. `control.progress` is called with the cells done and the cells in all; `cancel` stops
+// the map, which then returns nothing. Throws what a cell's run throws.
+std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, double targetPercent,
+                                     const RunControl& control = {});
+
+} // namespace stress
