@@ -1,6 +1,7 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One year of a block of lognormal paths, several paths at a time.
+// One year of a block of paths, several paths at a time: lognormal paths that share their
+// withdrawal, or paths that each take their own (their spending rule's, less their income).
 //
 // Each path's year is the drawdown schedule's: a = b - w, then b' = a * g, each worked out in
 // extended precision (64-bit significand) and stored as a double, and banded to zero. Two

@@ -30,6 +30,7 @@ private:
 // Everything the paths keep between years.
 struct PathTable {
     Slots<double> balance;       // b_k
+    // The first spending rule's bounds (the others have none, and leave these unmade).
     Slots<double> product;       // P: g_1 ... g_k, up to year N-1; times 2^shift
     Slots<double> owed;          // Q, for W = 1; times 2^shift
     Slots<std::int32_t> shift;   // keeps Q in range (PathSteps.h)
