@@ -21,6 +21,39 @@ inline double Masked(double x, std::uint64_t mask) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & mask);
 }
 
+// Each path's spending of the year kept: what it spent (for next year's rule), in first-year
+// money (nothing in the year it runs out), its lowest and its sum. Cloned for the wider vector
+// units, as the paths' steps are: the same operations, the same bits.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+KeepYearSpending(int k, std::size_t count, const std::uint64_t* lasting, const std::int32_t* years,
+                 const double* spend, const double* index, double* withdrawal, double* realSpend,
+                 double* lowest, double* sum) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t spent = lasting[i] & (0 - static_cast<std::uint64_t>(years[i] == k));
+        const double real = Masked(spend[i] / index[i], spent);
+        realSpend[i] = real;
+        withdrawal[i] = Pick(lasting[i] != 0, spend[i], withdrawal[i]);
+        sum[i] += real;
+        lowest[i] = k == 1 ? real : std::min(lowest[i], real);
+    }
+}
+
+// Whether a path that had lasted until this year now has a balance, a spending or an index
+// beyond the doubles (or none at all).
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) bool
+AnyBeyond(std::size_t count, const std::uint64_t* lasting, const double* balance,
+          const double* spend, const double* nextIndex) {
+    constexpr double Largest = std::numeric_limits<double>::max();
+    bool beyond = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Not within the doubles: infinite or NaN, for which every comparison fails.
+        const bool inside = (std::fabs(balance[i]) <= Largest) & (std::fabs(spend[i]) <= Largest) &
+                            (std::fabs(nextIndex[i]) <= Largest);
+        beyond |= (lasting[i] != 0) & !inside;
+    }
+    return beyond;
+}
+
 } // namespace
 
 void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
@@ -59,18 +92,7 @@ void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
     // Last year's spending, gathered for its band before this year's replaces it.
     if (spendBands_ && k > 1)
         spendBands_->Gather(thread, realSpend, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        // Spent in first-year money; nothing in the year the path runs out.
-        const std::uint64_t spent = lasting[i] & (0 - static_cast<std::uint64_t>(years[i] == k));
-        realSpend[i] = Masked(spend[i] / y.index[i], spent);
-        withdrawal[i] = Pick(lasting[i] != 0, spend[i], withdrawal[i]);
-        sum[i] += realSpend[i];
-    }
-    if (k == 1)
-        std::copy_n(realSpend, count, lowest);
-    else
-        for (std::size_t i = 0; i < count; ++i)
-            lowest[i] = std::min(lowest[i], realSpend[i]);
+    KeepYearSpending(k, count, lasting, years, spend, y.index, withdrawal, realSpend, lowest, sum);
     for (std::size_t i = 0; i < count; ++i)
         bands.Count(thread, from + i, buckets[i]);
     if (spendBands_)
@@ -80,10 +102,8 @@ void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
         // Under the other rules, what a path spends follows its balance: a balance or an index
         // beyond the doubles leaves no figure to show. (The first rule's paths keep theirs, as
         // StressModel.h says.)
-        for (std::size_t i = 0; i < count; ++i)
-            if (lasting[i] != 0 && !(std::isfinite(t_.balance[from + i]) &&
-                                     std::isfinite(spend[i]) && std::isfinite(y.nextIndex[i])))
-                throw EOverflow();
+        if (AnyBeyond(count, lasting, t_.balance.data() + from, spend, y.nextIndex))
+            throw EOverflow();
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
