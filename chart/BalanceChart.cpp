@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/BalanceChart.h"
 
+#include "chart/ChartAxes.h"
 #include "platform/regional/NumberFormats.h"
-#include "platform/regional/RegionalSettings.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -42,29 +42,6 @@ QColor Shade(const QColor& colour, bool current) {
 
 QString Money(double value) {
     return QString::fromStdString(regional::FormatCurrencyAnySize(value));
-}
-
-// A whole amount in the regional currency, without the cents the axis does not need.
-QString AxisAmount(double value) {
-    const auto& settings = regional::RegionalSettings::Current();
-    QString text = Money(value);
-    const QString cents = QString::fromStdString(settings.DecimalSeparator) + QStringLiteral("00");
-    const auto at = text.lastIndexOf(cents);
-    if (at >= 0)
-        text.remove(at, cents.size());
-    return text;
-}
-
-// A step of 1, 2 or 5 times a power of ten giving about six ticks over `span`.
-double TickStep(double span) {
-    if (!(span > 0))
-        return 1;
-    const double raw = span / 6;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw)
-            return m * power;
-    return 10 * power;
 }
 
 QLineSeries* Line(const QString& name, const QColor& colour, qreal width,
@@ -122,7 +99,7 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
         s->attachAxis(yearAxis_);
         s->attachAxis(valueAxis_);
     }
-    setMinimumSize(240, 180);
+    setMinimumSize(240, 150);
 }
 
 std::vector<chart::LegendEntry> BalanceChart::LegendEntries() const {
@@ -200,21 +177,8 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
     valueAxis_->setTitleText(firstYearMoney ? tr("Balance at end of year, in first-year money")
                                             : tr("Balance at end of year, as paid (nominal)"));
 
-    // Whole years at a round step from year 0: 0, 5, 10, ... for 35 years.
-    yearAxis_->setRange(0, N);
-    yearAxis_->setTickType(QValueAxis::TicksDynamic);
-    yearAxis_->setTickAnchor(0);
-    yearAxis_->setTickInterval(std::max(1.0, TickStep(N)));
-
-    const double step = TickStep(high - low);
-    const double first = std::floor(low / step) * step;
-    const double last = std::ceil(high / step) * step;
-    for (const QString& label : valueAxis_->categoriesLabels())
-        valueAxis_->remove(label);
-    valueAxis_->setStartValue(first);
-    for (double tick = first; tick <= last + step / 2; tick += step)
-        valueAxis_->append(AxisAmount(std::abs(tick) < step / 2 ? 0 : tick), tick);
-    valueAxis_->setRange(first, last == first ? first + step : last);
+    chart::SetYearAxis(yearAxis_, 0, N);
+    chart::SetMoneyAxis(valueAxis_, low, high);
 }
 
 double BalanceChart::ShowWindowLines(const std::vector<double>& lines,

@@ -2,6 +2,7 @@
 // The Stress Test window's plan: its inputs as a plan file, the title and the question on
 // closing with unsaved changes, the recent plans, and the inputs kept for the next opening.
 
+#include "chart/IncomeTable.h"
 #include "chart/StressU.h"
 #include "plan/PlanFile.h"
 #include "platform/entry/NumericField.h"
@@ -52,6 +53,10 @@ plan::PlanInputs TfrmStress::CurrentInputs() const {
     in.stockShare = edtStocks->value();
     in.feePercent = edtFee->value();
     in.targetPercent = edtTarget->value();
+    in.rule = static_cast<stress::SpendingRule>(cbxRule->currentIndex());
+    in.floor = edtFloor->value();
+    in.ceiling = edtCeiling->value();
+    in.income = tblIncome->Items();
     return in;
 }
 
@@ -68,6 +73,10 @@ void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
     edtStocks->setValue(in.stockShare);
     edtFee->setValue(in.feePercent);
     edtTarget->setValue(in.targetPercent);
+    cbxRule->setCurrentIndex(static_cast<int>(in.rule));
+    edtFloor->setValue(in.floor);
+    edtCeiling->setValue(in.ceiling);
+    tblIncome->SetItems(in.income);
     switch (in.source) {
     case plan::SourceKind::Lognormal:
         UseLognormal();

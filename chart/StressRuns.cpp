@@ -6,7 +6,9 @@
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
+#include "chart/IncomeTable.h"
 #include "chart/MapView.h"
+#include "chart/SpendingChart.h"
 #include "chart/StressU.h"
 #include "chart/WindowsTable.h"
 #include "fields/FieldRange.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,12 +50,19 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
     const struct {
         StressInput input;
         const entry::NumericField* field;
-    } shown[] = {{StressInput::A, edtA},           {StressInput::W, edtW},
-                 {StressInput::R, edtR},           {StressInput::I, edtI},
-                 {StressInput::N, edtN},           {StressInput::Sigma, edtSigma},
-                 {StressInput::Paths, edtPaths},   {StressInput::Seed, edtSeed},
-                 {StressInput::Target, edtTarget}, {StressInput::Stocks, edtStocks},
-                 {StressInput::Fee, edtFee}};
+    } shown[] = {{StressInput::A, edtA},
+                 {StressInput::W, edtW},
+                 {StressInput::R, edtR},
+                 {StressInput::I, edtI},
+                 {StressInput::N, edtN},
+                 {StressInput::Sigma, edtSigma},
+                 {StressInput::Paths, edtPaths},
+                 {StressInput::Seed, edtSeed},
+                 {StressInput::Target, edtTarget},
+                 {StressInput::Stocks, edtStocks},
+                 {StressInput::Fee, edtFee},
+                 {StressInput::Floor, edtFloor},
+                 {StressInput::Ceiling, edtCeiling}};
     for (const auto& [input, field] : shown) {
         const fields::StressField& info = fields::FieldOf(input);
         // A field the source does not use cannot be put right, and need not be.
@@ -78,6 +88,24 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
     in.source.stockShare = edtStocks->value();
     in.source.feePercent = edtFee->value();
     in.target = edtTarget->value();
+    const auto rule = static_cast<stress::SpendingRule>(cbxRule->currentIndex());
+    in.plan.rule = rule;
+    if (stress::TakesBounds(rule)) {
+        in.plan.floor = edtFloor->value();
+        in.plan.ceiling = edtCeiling->value();
+        if (in.plan.floor > 0 && in.plan.ceiling > 0 && in.plan.floor > in.plan.ceiling) {
+            problem = tr("The spending floor must not be above the ceiling.");
+            return std::nullopt;
+        }
+    }
+    in.plan.income = tblIncome->Items();
+    for (const stress::IncomeItem& item : in.plan.income)
+        if (item.firstYear < 1 || item.lastYear > in.plan.N || item.firstYear > item.lastYear) {
+            problem = tr("The years of \"%1\" must be from 1 to %2, the first not after the last.")
+                          .arg(Text(item.name))
+                          .arg(in.plan.N);
+            return std::nullopt;
+        }
     if (sourceKind_ == SourceKind::History && stress::PathCount(in.source, in.plan.N) < 1) {
         problem = Text(fields::HistoryYearsProblem(history_->years.size()));
         return std::nullopt;
@@ -302,7 +330,9 @@ void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result)
     mapSuccess->SetCurrent(false);
     DrawChart();
     tblWindows->SetWindows(result.windows);
-    tblWindows->setVisible(!result.windows.empty());
+    tabTables->setTabVisible(tabTables->indexOf(tblWindows), !result.windows.empty());
+    chtSpending->ShowSpending(result);
+    chtSpending->SetCurrent(true);
     lblSuccess->setText(Text(fields::SuccessSentence(N, result.success)));
     lblYears->setText(
         Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)));
@@ -316,6 +346,9 @@ void TfrmStress::ShowFigures(const Inputs& inputs, const stress::Result& result)
                                                result.windows.back().start)),
                   Text(fields::WorstStartSentence(result.worstStart, result.worstYears))));
     lblWindows->setVisible(!result.windows.empty());
+    lblSpending->setText(tr("%1. %2.").arg(
+        Text(fields::LowestSpendingSentence(result.spendingP10Lowest, result.spendingMedianLowest)),
+        Text(fields::AverageSpendingSentence(result.spendingMedianAverage))));
     lblStatus->setText(Text(fields::PathsSentence(result.paths)));
     for (QLabel* label : FigureLabels())
         label->setEnabled(true);
@@ -357,7 +390,7 @@ void TfrmStress::DrawChart() {
 }
 
 std::vector<QLabel*> TfrmStress::FigureLabels() const {
-    return {lblSuccess, lblYears, lblSafe, lblNeeded, lblWindows};
+    return {lblSuccess, lblYears, lblSafe, lblNeeded, lblWindows, lblSpending};
 }
 
 void TfrmStress::ClearFigures() {
@@ -367,11 +400,12 @@ void TfrmStress::ClearFigures() {
         label->clear();
     lblWindows->setVisible(false);
     chtBalance->Clear();
+    chtSpending->Clear();
     mapSuccess->Clear();
     mapCurrent_ = false;
     lgdBalance->SetEntries(chtBalance->LegendEntries());
     tblWindows->SetWindows({});
-    tblWindows->setVisible(false);
+    tabTables->setTabVisible(tabTables->indexOf(tblWindows), false);
     MarkStale(QString());
 }
 
@@ -382,6 +416,7 @@ void TfrmStress::MarkStale(const QString& reason) {
     for (QLabel* label : FigureLabels())
         label->setEnabled(false);
     chtBalance->SetCurrent(false);
+    chtSpending->SetCurrent(false);
     lgdBalance->setEnabled(false);
     tblWindows->setEnabled(false);
     // What is printed or saved must be the answer for the inputs shown.

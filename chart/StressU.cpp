@@ -5,8 +5,10 @@
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
+#include "chart/IncomeTable.h"
 #include "chart/MapView.h"
 #include "chart/PlanLines.h"
+#include "chart/SpendingChart.h"
 #include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
 #include "platform/entry/NumericField.h"
@@ -62,10 +64,9 @@ QString Text(const std::string& utf8) {
 
 // The window's name for each field, which tests and accessibility tools find it by.
 QString ObjectName(fields::StressInput input) {
-    static constexpr const char* Names[] = {"edtA",      "edtW",      "edtR",     "edtI",
-                                            "edtN",      "edtSigma",  "edtPaths", "edtSeed",
-                                            "edtTarget", "edtStocks", "edtFee",   "edtFloor",
-                                            "edtCeiling"};
+    static constexpr const char* Names[] = {
+        "edtA",    "edtW",      "edtR",      "edtI",   "edtN",     "edtSigma",  "edtPaths",
+        "edtSeed", "edtTarget", "edtStocks", "edtFee", "edtFloor", "edtCeiling"};
     static_assert(std::size(Names) == fields::StressFields.size());
     return QString::fromLatin1(Names[static_cast<std::size_t>(input)]);
 }
@@ -138,6 +139,20 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     edtFee = MakeField(StressInput::Fee);
     edtFee->setToolTip(tr("Taken from the balance every year, after its growth"));
     edtTarget = MakeField(StressInput::Target);
+    cbxRule = new QComboBox(this);
+    cbxRule->setObjectName(QStringLiteral("cbxRule"));
+    cbxRule->addItem(tr("Same real amount"));
+    cbxRule->addItem(tr("Percent of balance"));
+    cbxRule->addItem(tr("Guardrails"));
+    cbxRule->addItem(tr("Re-solve every year"));
+    cbxRule->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxRule->setMinimumContentsLength(12);
+    cbxRule->setMinimumWidth(edtA->minimumWidth());
+    cbxRule->setToolTip(tr("How each year's spending is set"));
+    edtFloor = MakeField(StressInput::Floor);
+    edtFloor->setToolTip(tr("The least a year spends, in first-year money (0: none)"));
+    edtCeiling = MakeField(StressInput::Ceiling);
+    edtCeiling->setToolTip(tr("The most a year spends, in first-year money (0: none)"));
     form->addRow(tr("Starting amount (A):"), edtA);
     form->addRow(tr("Withdrawal in year 1 (W):"), edtW);
     form->addRow(tr("Rate of return (R), %:"), edtR);
@@ -150,6 +165,9 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     form->addRow(tr("Stocks, %:"), edtStocks);
     form->addRow(tr("Yearly fee, %:"), edtFee);
     form->addRow(tr("Target success, %:"), edtTarget);
+    form->addRow(tr("Spending r&ule:"), cbxRule);
+    form->addRow(tr("Spending floor:"), edtFloor);
+    form->addRow(tr("Spending ceiling:"), edtCeiling);
 
     auto wrapped = [this, side](const char* name) {
         auto* label = new QLabel(this);
@@ -174,6 +192,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     lblSafe = wrapped("lblSafe");
     lblNeeded = wrapped("lblNeeded");
     lblWindows = wrapped("lblWindows");
+    lblSpending = wrapped("lblSpending");
     lblStatus = wrapped("lblStatus");
 
     pbRun = new QProgressBar(this);
@@ -245,8 +264,32 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     tabViews->addTab(chartPane, tr("&Balance"));
     mapSuccess = new chart::MapView(this);
     tabViews->addTab(mapSuccess, tr("&Map"));
+    chtSpending = new SpendingChart(this);
+    tabViews->addTab(chtSpending, tr("Spen&ding"));
     splChart->addWidget(tabViews);
-    splChart->addWidget(tblWindows);
+    // Below the views: the plan's other income and expenses, and a history's retirements.
+    tblIncome = new chart::IncomeTable(this);
+    btnAddIncome = new QPushButton(tr("A&dd Item"), this);
+    btnAddIncome->setObjectName(QStringLiteral("btnAddIncome"));
+    btnRemoveIncome = new QPushButton(tr("Remo&ve Item"), this);
+    btnRemoveIncome->setObjectName(QStringLiteral("btnRemoveIncome"));
+    auto* incomePane = new QWidget(this);
+    auto* incomeLayout = new QVBoxLayout(incomePane);
+    incomeLayout->setContentsMargins(0, 0, 0, 0);
+    incomeLayout->addWidget(tblIncome, 1);
+    auto* incomeButtons = new QHBoxLayout;
+    incomeButtons->addWidget(btnAddIncome);
+    incomeButtons->addWidget(btnRemoveIncome);
+    incomeButtons->addStretch();
+    incomeLayout->addLayout(incomeButtons);
+    tabTables = new QTabWidget(this);
+    tabTables->setObjectName(QStringLiteral("tabTables"));
+    tabTables->setDocumentMode(true);
+    tabTables->addTab(incomePane, tr("Income and e&xpenses"));
+    tabTables->addTab(tblWindows, tr("Re&tirements"));
+    splChart->addWidget(tabTables);
+    // The tables give way first on a small screen.
+    splChart->setCollapsible(1, true);
     splChart->setStretchFactor(0, 3);
     splChart->setStretchFactor(1, 1);
     columns->addWidget(splChart, 1);
@@ -254,6 +297,15 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
             forms::Guarded([this] { StartMapIfWanted(); }));
     connect(mapSuccess, &chart::MapView::cellChosen, this,
             forms::Guarded([this](double rate, double row) { TakeMapCell(rate, row); }));
+    connect(cbxRule, &QComboBox::currentIndexChanged, this, [this] {
+        ShowSource();
+        FieldsChanged();
+    });
+    connect(tblIncome, &chart::IncomeTable::itemsChanged, this, [this] { FieldsChanged(); });
+    connect(btnAddIncome, &QPushButton::clicked, this,
+            forms::Guarded([this] { tblIncome->AddItem(static_cast<int>(edtN->value())); }));
+    connect(btnRemoveIncome, &QPushButton::clicked, this,
+            forms::Guarded([this] { tblIncome->RemoveChosen(); }));
     connect(chkRealMoney, &QCheckBox::toggled, this, forms::Guarded([this] { DrawChart(); }));
     connect(tblWindows, &chart::WindowsTable::windowChosen, chtBalance,
             &BalanceChart::HighlightWindow);
@@ -472,10 +524,18 @@ void TfrmStress::ShowSource() {
     cbxSource->setItemText(static_cast<int>(SourceKind::File),
                            file_ ? tr("File %1").arg(Text(file_->name)) : tr("Returns file..."));
     const bool lognormal = sourceKind_ == SourceKind::Lognormal;
+    const auto rule = static_cast<stress::SpendingRule>(cbxRule->currentIndex());
     // A history gives the returns and the inflation: the model's inputs and R and I change
-    // nothing in the paths. The stock share is for a table of stocks and bonds alone.
-    for (auto* field : {edtR, edtI, edtSigma, edtPaths, edtSeed})
+    // nothing in the paths. The stock share is for a table of stocks and bonds alone. Re-solving
+    // every year takes R and I as the plan's assumptions whatever the source, and spends no W;
+    // floor and ceiling bound every rule but the first.
+    for (auto* field : {edtSigma, edtPaths, edtSeed})
         field->setEnabled(lognormal);
+    for (auto* field : {edtR, edtI})
+        field->setEnabled(lognormal || rule == stress::SpendingRule::Resolve);
+    edtW->setEnabled(stress::UsesWithdrawal(rule));
+    edtFloor->setEnabled(stress::TakesBounds(rule));
+    edtCeiling->setEnabled(stress::TakesBounds(rule));
     edtStocks->setEnabled(history_ && history_->stocksAndBonds);
     if (lognormal) {
         lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));

@@ -31,6 +31,7 @@
 #include <vector>
 
 class BalanceChart;
+class SpendingChart;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,7 @@ class QScrollArea;
 class QTimer;
 namespace chart {
 class ChartLegend;
+class IncomeTable;
 class MapView;
 class WindowsTable;
 } // namespace chart
@@ -75,6 +77,9 @@ public:
     entry::NumericField* edtTarget;
     entry::NumericField* edtStocks;
     entry::NumericField* edtFee;
+    QComboBox* cbxRule;
+    entry::NumericField* edtFloor;
+    entry::NumericField* edtCeiling;
     QComboBox* cbxSource;
     QPushButton* btnReturnsFile;
     QLabel* lblNote;
@@ -84,6 +89,7 @@ public:
     QLabel* lblSafe;
     QLabel* lblNeeded;
     QLabel* lblWindows;
+    QLabel* lblSpending;
     QLabel* lblStatus;
     QProgressBar* pbRun;
     QPushButton* btnCancel;
@@ -97,6 +103,11 @@ public:
     QSplitter* splChart;
     QTabWidget* tabViews;
     chart::MapView* mapSuccess;
+    SpendingChart* chtSpending;
+    QTabWidget* tabTables;
+    chart::IncomeTable* tblIncome;
+    QPushButton* btnAddIncome;
+    QPushButton* btnRemoveIncome;
 
     QMenu* mmFile;
     QAction* mmPrint;

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QTabWidget>
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(HistoryWindowTest, TheHistoryGivesEveryRetirementsFiguresAndLines) {
     Open();
     // The lognormal model has no use for a stock share.
     EXPECT_FALSE(window->edtStocks->isEnabled());
-    EXPECT_FALSE(window->tblWindows->isVisible());
+    EXPECT_FALSE(window->tabTables->isTabVisible(window->tabTables->indexOf(window->tblWindows)));
     EXPECT_FALSE(window->mmExportPaths->isEnabled());
     Choose(Kind::History);
     TypePlan();
@@ -100,7 +101,7 @@ TEST_F(HistoryWindowTest, TheHistoryGivesEveryRetirementsFiguresAndLines) {
 
     // The table: a row per retirement, sorted by a figure; a row picks out its own line.
     chart::WindowsTable* table = window->tblWindows;
-    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(window->tabTables->isTabVisible(window->tabTables->indexOf(table)));
     ASSERT_EQ(table->model()->rowCount(), 123);
     table->sortByColumn(chart::WindowsModel::Largest, Qt::AscendingOrder);
     table->selectRow(0);

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/IncomeTable.h"
+
+#include "platform/entry/NumericField.h"
+#include "platform/regional/NumberFormats.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+namespace {
+
+// The ranges a plan file holds (an expense as far as the mask's minus goes).
+constexpr double LowestAmount = -999999999.99;
+constexpr double HighestAmount = 9999999999.99;
+constexpr const char* AmountMask = "$#,###,###,###.##";
+constexpr const char* YearMask = "####";
+
+} // namespace
+
+IncomeTable::IncomeTable(QWidget* parent) : QTableWidget(0, ColumnCount, parent) {
+    setObjectName(QStringLiteral("tblIncome"));
+    setAccessibleName(tr("Other income and expenses"));
+    setHorizontalHeaderLabels({tr("Name"), tr("Amount a year"), tr("First year"), tr("Last year"),
+                               tr("Rises with prices")});
+    setItemDelegate(new IncomeDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    for (int c = Amount; c < ColumnCount; ++c)
+        horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    setToolTip(tr("Money that comes in (or, below zero, goes out) in some years of the plan"));
+    connect(this, &QTableWidget::itemChanged, this, [this] {
+        if (!filling_)
+            emit itemsChanged();
+    });
+}
+
+void IncomeTable::SetRow(int row, const stress::IncomeItem& item) {
+    auto* name = new QTableWidgetItem(QString::fromStdString(item.name));
+    auto* amount = new QTableWidgetItem;
+    amount->setData(Qt::EditRole, item.amount);
+    amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* first = new QTableWidgetItem;
+    first->setData(Qt::EditRole, item.firstYear);
+    first->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* last = new QTableWidgetItem;
+    last->setData(Qt::EditRole, item.lastYear);
+    last->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* rises = new QTableWidgetItem;
+    rises->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    rises->setCheckState(item.risesWithPrices ? Qt::Checked : Qt::Unchecked);
+    setItem(row, Name, name);
+    setItem(row, Amount, amount);
+    setItem(row, First, first);
+    setItem(row, Last, last);
+    setItem(row, Rises, rises);
+}
+
+void IncomeTable::SetItems(const std::vector<stress::IncomeItem>& items) {
+    filling_ = true;
+    setRowCount(0);
+    setRowCount(static_cast<int>(items.size()));
+    for (int row = 0; row < rowCount(); ++row)
+        SetRow(row, items[std::size_t(row)]);
+    filling_ = false;
+}
+
+std::vector<stress::IncomeItem> IncomeTable::Items() const {
+    std::vector<stress::IncomeItem> items;
+    for (int row = 0; row < rowCount(); ++row) {
+        stress::IncomeItem income;
+        income.name = item(row, Name)->text().toStdString();
+        income.amount = item(row, Amount)->data(Qt::EditRole).toDouble();
+        income.firstYear = item(row, First)->data(Qt::EditRole).toInt();
+        income.lastYear = item(row, Last)->data(Qt::EditRole).toInt();
+        income.risesWithPrices = item(row, Rises)->checkState() == Qt::Checked;
+        items.push_back(income);
+    }
+    return items;
+}
+
+void IncomeTable::AddItem(int N) {
+    filling_ = true;
+    const int row = rowCount();
+    insertRow(row);
+    SetRow(row, {tr("Pension").toStdString(), 0, 1, std::max(1, N), true});
+    filling_ = false;
+    setCurrentCell(row, Name);
+    emit itemsChanged();
+}
+
+void IncomeTable::RemoveChosen() {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows << currentRow();
+    std::sort(rows.rbegin(), rows.rend());
+    for (int row : rows)
+        removeRow(row);
+    if (!rows.isEmpty())
+        emit itemsChanged();
+}
+
+QWidget* IncomeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const {
+    const int column = index.column();
+    if (column != IncomeTable::Amount && column != IncomeTable::First &&
+        column != IncomeTable::Last)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* field = new entry::NumericField(parent);
+    if (column == IncomeTable::Amount) {
+        field->setDataType(entry::NumericType::Double);
+        field->setRange(LowestAmount, HighestAmount);
+        field->setPictureMask(QString::fromLatin1(AmountMask));
+    } else {
+        field->setDataType(entry::NumericType::LongInt);
+        field->setRange(1, 1000);
+        field->setPictureMask(QString::fromLatin1(YearMask));
+    }
+    return field;
+}
+
+void IncomeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* field = qobject_cast<entry::NumericField*>(editor)) {
+        field->setValue(index.data(Qt::EditRole).toDouble());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void IncomeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                  const QModelIndex& index) const {
+    if (auto* field = qobject_cast<entry::NumericField*>(editor)) {
+        const double value = field->value();
+        if (index.column() == IncomeTable::Amount)
+            model->setData(index, std::clamp(value, LowestAmount, HighestAmount), Qt::EditRole);
+        else
+            model->setData(index, static_cast<int>(std::clamp(std::round(value), 1.0, 1000.0)),
+                           Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool IncomeDelegate::eventFilter(QObject* editor, QEvent* event) {
+    auto* field = qobject_cast<entry::NumericField*>(editor);
+    if (field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(field);
+            emit closeEditor(field, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+QString IncomeDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    if (value.typeId() == QMetaType::Double)
+        return QString::fromStdString(regional::FormatCurrencyAnySize(value.toDouble()));
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
+} // namespace chart

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chart/SpendingChart.h"
+
+#include "chart/ChartAxes.h"
+
+#include <QAreaSeries>
+#include <QCategoryAxis>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+const QColor BandColour(186, 214, 160);
+const QColor MedianColour(40, 110, 40);
+constexpr qreal LineWidth = 2.5;
+
+} // namespace
+
+SpendingChart::SpendingChart(QWidget* parent) : QChartView(new QChart, parent) {
+    setObjectName(QStringLiteral("chtSpending"));
+    setAccessibleName(tr("Spending chart"));
+    setRenderHint(QPainter::Antialiasing);
+    QChart* chart = this->chart();
+    chart->legend()->setVisible(false);
+    chart->setMargins(QMargins(4, 4, 8, 4));
+    low_ = new QLineSeries(this);
+    high_ = new QLineSeries(this);
+    band_ = new QAreaSeries(high_, low_);
+    band_->setName(tr("10th to 90th percentile"));
+    median_ = new QLineSeries;
+    median_->setName(tr("Median"));
+    chart->addSeries(band_);
+    chart->addSeries(median_);
+    yearAxis_ = new QValueAxis;
+    yearAxis_->setTitleText(tr("Year"));
+    yearAxis_->setLabelFormat(QStringLiteral("%d"));
+    valueAxis_ = new QCategoryAxis;
+    valueAxis_->setTitleText(tr("Spending in the year, in first-year money"));
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(yearAxis_, Qt::AlignBottom);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+        s->attachAxis(yearAxis_);
+        s->attachAxis(valueAxis_);
+    }
+    SetCurrent(true);
+    setMinimumSize(240, 180);
+}
+
+std::vector<chart::LegendEntry> SpendingChart::LegendEntries() const {
+    return {{band_->name(), QBrush(BandColour), Qt::NoPen},
+            {median_->name(), Qt::NoBrush, QPen(MedianColour, LineWidth)}};
+}
+
+void SpendingChart::ShowSpending(const stress::Result& result) {
+    QList<QPointF> median, low, high;
+    double top = 0;
+    for (std::size_t k = 0; k < result.spending.size(); ++k) {
+        const stress::BalanceBand& band = result.spending[k];
+        const double year = static_cast<double>(k + 1);
+        median.append({year, band.p50});
+        low.append({year, band.p10});
+        high.append({year, band.p90});
+        top = std::max(top, band.p90);
+    }
+    median_->replace(median);
+    low_->replace(low);
+    high_->replace(high);
+    chart::SetYearAxis(yearAxis_, 1, static_cast<int>(result.spending.size()));
+    chart::SetMoneyAxis(valueAxis_, 0, top);
+}
+
+void SpendingChart::Clear() {
+    for (QLineSeries* s : {median_, low_, high_})
+        s->clear();
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+}
+
+void SpendingChart::SetCurrent(bool current) {
+    const auto shade = [current](QColor colour) { return current ? colour : colour.lighter(150); };
+    band_->setColor(shade(BandColour));
+    band_->setBorderColor(shade(BandColour));
+    median_->setPen(QPen(shade(MedianColour), LineWidth));
+}
