@@ -13,6 +13,7 @@
 #include "chart/WindowsTable.h"
 #include "fields/FieldRange.h"
 #include "fields/StressFigures.h"
+#include "plan/PlanRun.h"
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
@@ -78,42 +79,33 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
             return std::nullopt;
         }
     }
-    Inputs in;
-    in.plan = {edtA->value(), edtW->value(), edtR->value(), edtI->value(),
-               static_cast<int>(std::lround(edtN->value()))};
-    in.source.sigma = edtSigma->value();
-    in.source.paths = std::llround(edtPaths->value());
-    in.source.seed = static_cast<std::uint64_t>(std::llround(edtSeed->value()));
-    in.source.history = history_;
-    in.source.stockShare = edtStocks->value();
-    in.source.feePercent = edtFee->value();
-    in.target = edtTarget->value();
+    // The fields as a plan, put to the model as every plan is (plan/PlanRun.h); what a rule
+    // does not use counts as nothing.
+    plan::PlanInputs fields = CurrentInputs();
     const auto rule = static_cast<stress::SpendingRule>(cbxRule->currentIndex());
-    in.plan.rule = rule;
-    if (stress::TakesBounds(rule)) {
-        in.plan.floor = edtFloor->value();
-        in.plan.ceiling = edtCeiling->value();
-        if (in.plan.floor > 0 && in.plan.ceiling > 0 && in.plan.floor > in.plan.ceiling) {
-            problem = tr("The spending floor must not be above the ceiling.");
-            return std::nullopt;
-        }
-    }
-    in.plan.income = tblIncome->Items();
-    for (const stress::IncomeItem& item : in.plan.income)
-        if (item.firstYear < 1 || item.lastYear > in.plan.N || item.firstYear > item.lastYear) {
-            problem = tr("The years of \"%1\" must be from 1 to %2, the first not after the last.")
-                          .arg(Text(item.name))
-                          .arg(in.plan.N);
-            return std::nullopt;
-        }
-    if (sourceKind_ == SourceKind::History && stress::PathCount(in.source, in.plan.N) < 1) {
-        problem = Text(fields::HistoryYearsProblem(history_->years.size()));
+    if (!stress::TakesBounds(rule))
+        fields.floor = fields.ceiling = 0;
+    if (fields.floor > 0 && fields.ceiling > 0 && fields.floor > fields.ceiling) {
+        problem = tr("The spending floor must not be above the ceiling.");
         return std::nullopt;
     }
-    if (history_ && stress::PathCount(in.source, in.plan.N) < 1) {
-        problem = tr("The returns file has %1; %2 are needed.")
-                      .arg(Text(fields::Years(static_cast<int>(history_->years.size()))))
-                      .arg(in.plan.N);
+    for (const stress::IncomeItem& item : fields.income)
+        if (item.firstYear < 1 || item.lastYear > fields.N || item.firstYear > item.lastYear) {
+            problem = tr("The years of \"%1\" must be from 1 to %2, the first not after the last.")
+                          .arg(Text(item.name))
+                          .arg(fields.N);
+            return std::nullopt;
+        }
+    Inputs in;
+    try {
+        // The returns file as read when it was chosen, not read again for every run.
+        plan::RunInputs run =
+            sourceKind_ == SourceKind::File ? plan::ToRun(fields, *history_) : plan::ToRun(fields);
+        in.plan = std::move(run.plan);
+        in.source = std::move(run.source);
+        in.target = run.targetPercent;
+    } catch (const plan::PlanError& e) {
+        problem = Text(e.what());
         return std::nullopt;
     }
     return in;
