@@ -487,4 +487,18 @@ TEST_F(StressPlanTest, APlanThatCannotBeWrittenIsStatus3AndLeavesNothing) {
     EXPECT_FALSE(QFileInfo::exists("growth.qplan"));
 }
 
+TEST(StressPlanHelp, HelpNamesThePlanAndMapOptions) {
+    const Outcome help = Quimbly({"stress", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--plan <FILE>", "--save-plan <FILE>", "--map", "--lognormal"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    const Outcome all = Quimbly({"--help"});
+    EXPECT_TRUE(all.out.contains(
+        QStringLiteral("\n       quimbly stress --plan FILE [any option above, in place of the "
+                       "plan's]\n")))
+        << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("\n                      [--save-plan FILE] "
+                                                "[--map] [--json]\n")));
+}
+
 } // namespace
