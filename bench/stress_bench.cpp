@@ -51,6 +51,56 @@ void BM_StressHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_StressHistory)->Unit(benchmark::kMicrosecond);
 
+// A spending rule that follows the markets with other income: every path spends its own way,
+// one at a time. 100,000 paths of 40 years under the guardrails, with a floor, a pension from
+// year 10 and a one-off expense in year 5.
+void BM_StressGuardrailsIncome(benchmark::State& state) {
+    stress::Plan plan = Plan;
+    plan.rule = stress::SpendingRule::Guardrails;
+    plan.floor = 35000;
+    plan.income = {{"Pension", 20000, 10, 40, true}, {"Roof", -30000, 5, 5, false}};
+    stress::Source source;
+    source.sigma = 12;
+    source.paths = 100000;
+    stress::RunControl control;
+    control.threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90, control);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * source.paths * plan.N);
+}
+BENCHMARK(BM_StressGuardrailsIncome)
+    ->ArgNames({"threads"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole built-in history (123 windows of 30 years) under each spending rule, with a floor
+// and a ceiling for the rules that take them, as the window gets it.
+void BM_StressHistoryRule(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.stockShare = 60;
+    source.feePercent = 0.25;
+    stress::Plan plan{1000000, 40000, 5, 2.5, 30};
+    plan.rule = static_cast<stress::SpendingRule>(state.range(0));
+    if (plan.rule != stress::SpendingRule::Same) {
+        plan.floor = 30000;
+        plan.ceiling = 60000;
+    }
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * 123 * 30);
+}
+BENCHMARK(BM_StressHistoryRule)
+    ->ArgNames({"rule"})
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond);
+
 // The map of what survives over the whole history: 231 cells, each every retirement of 30
 // years since 1871 (123 windows), on every processor.
 void BM_MapHistory(benchmark::State& state) {

@@ -66,10 +66,24 @@ WithdrawalTerms SolveWithdrawalTerms(double r, double i, std::int32_t n) {
     return terms;
 }
 
-double WithdrawalFor(const WithdrawalTerms& terms, double A) {
-    const TFloatStatusScope fp;
+namespace {
+
+double Withdrawal(const TFloatStatusScope& fp, const WithdrawalTerms& terms, double A) {
     const Extended product = fp.Checked(terms.growth * A);
     return fp.Store(product / terms.sum);
+}
+
+} // namespace
+
+double WithdrawalFor(const WithdrawalTerms& terms, double A) {
+    const TFloatStatusScope fp;
+    return Withdrawal(fp, terms, A);
+}
+
+void WithdrawalsFor(const WithdrawalTerms& terms, const double* A, double* W, std::size_t count) {
+    const TFloatStatusScope fp;
+    for (std::size_t j = 0; j < count; ++j)
+        W[j] = Withdrawal(fp, terms, A[j]);
 }
 
 void SolveWithdrawal(TDrawdownCase& c) {

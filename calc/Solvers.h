@@ -12,6 +12,7 @@
 
 #include "calc/DrawdownCase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -43,6 +44,9 @@ struct WithdrawalTerms {
 };
 WithdrawalTerms SolveWithdrawalTerms(double r, double i, std::int32_t n);
 double WithdrawalFor(const WithdrawalTerms& terms, double A);
+// WithdrawalFor of each of `count` starting amounts A[j], into W[j]: the same steps, checked
+// as they go, under one look at the floating-point status for them all.
+void WithdrawalsFor(const WithdrawalTerms& terms, const double* A, double* W, std::size_t count);
 
 // Question 2: A from W, r, i and N (rounded to whole years).
 void SolveStartingAmount(TDrawdownCase& c);

@@ -87,18 +87,7 @@ BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
          std::initializer_list<QAbstractSeries*>{outer_, inner_, zero_, median_, schedule_})
         chart->addSeries(s);
 
-    yearAxis_ = new QValueAxis;
-    yearAxis_->setTitleText(tr("Year"));
-    yearAxis_->setLabelFormat(QStringLiteral("%d"));
-    valueAxis_ = new QCategoryAxis;
-    valueAxis_->setTitleText(tr("Balance at end of year, as paid (nominal)"));
-    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    chart->addAxis(yearAxis_, Qt::AlignBottom);
-    chart->addAxis(valueAxis_, Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-        s->attachAxis(yearAxis_);
-        s->attachAxis(valueAxis_);
-    }
+    chart::AddAxes(chart, tr("Balance at end of year, as paid (nominal)"), yearAxis_, valueAxis_);
     setMinimumSize(240, 150);
 }
 

@@ -4,7 +4,10 @@
 #include "platform/regional/NumberFormats.h"
 #include "platform/regional/RegionalSettings.h"
 
+#include <QAbstractSeries>
 #include <QCategoryAxis>
+#include <QChart>
+#include <QCoreApplication>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -38,11 +41,26 @@ double TickStep(double span) {
     return 10 * power;
 }
 
+void AddAxes(QChart* chart, const QString& amounts, QValueAxis*& years, QCategoryAxis*& money) {
+    years = new QValueAxis;
+    years->setTitleText(QCoreApplication::translate("chart", "Year"));
+    years->setLabelFormat(QStringLiteral("%d"));
+    money = new QCategoryAxis;
+    money->setTitleText(amounts);
+    money->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    chart->addAxis(years, Qt::AlignBottom);
+    chart->addAxis(money, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+        s->attachAxis(years);
+        s->attachAxis(money);
+    }
+}
+
 void SetYearAxis(QValueAxis* axis, int first, int last) {
     // Whole years at a round step from the first: 0, 5, 10, ... for 35 years.
     axis->setRange(first, std::max(last, first + 1));
     axis->setTickType(QValueAxis::TicksDynamic);
-    axis->setTickAnchor(first);
+    axis->setTickAnchor(0);
     axis->setTickInterval(std::max(1.0, TickStep(last - first)));
 }
 

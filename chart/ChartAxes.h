@@ -4,12 +4,18 @@
 // amounts in the regional currency at round steps covering low to high.
 
 class QCategoryAxis;
+class QChart;
+class QString;
 class QValueAxis;
 
 namespace chart {
 
 // A step of 1, 2 or 5 times a power of ten giving about six ticks over `span`.
 double TickStep(double span);
+
+// Gives `chart` its two axes, the years below and the amounts (titled `amounts`) at the left,
+// with every series it has attached to both.
+void AddAxes(QChart* chart, const QString& amounts, QValueAxis*& years, QCategoryAxis*& money);
 
 void SetYearAxis(QValueAxis* axis, int first, int last);
 void SetMoneyAxis(QCategoryAxis* axis, double low, double high);

@@ -33,18 +33,7 @@ SpendingChart::SpendingChart(QWidget* parent) : QChartView(new QChart, parent) {
     median_->setName(tr("Median"));
     chart->addSeries(band_);
     chart->addSeries(median_);
-    yearAxis_ = new QValueAxis;
-    yearAxis_->setTitleText(tr("Year"));
-    yearAxis_->setLabelFormat(QStringLiteral("%d"));
-    valueAxis_ = new QCategoryAxis;
-    valueAxis_->setTitleText(tr("Spending in the year, in first-year money"));
-    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    chart->addAxis(yearAxis_, Qt::AlignBottom);
-    chart->addAxis(valueAxis_, Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-        s->attachAxis(yearAxis_);
-        s->attachAxis(valueAxis_);
-    }
+    chart::AddAxes(chart, tr("Spending in the year, in first-year money"), yearAxis_, valueAxis_);
     SetCurrent(true);
     setMinimumSize(240, 180);
 }

@@ -159,10 +159,6 @@ void TfrmStress::StartRun() {
         MarkStale(problem);
         return;
     }
-    const quint64 generation = generation_;
-    auto job = std::make_unique<Job>();
-    job->generation = generation;
-    Job* j = job.get();
     running_ = inputs;
     pbRun->setRange(0, inputs->plan.N);
     pbRun->setValue(0);
@@ -170,7 +166,21 @@ void TfrmStress::StartRun() {
     MarkStale(tr("Running %1 paths...")
                   .arg(Whole(double(stress::PathCount(inputs->source, inputs->plan.N)))));
     const Inputs in = *inputs;
-    j->thread = std::jthread([this, j, generation, in] {
+    Launch<stress::Result>(
+        [in](const stress::RunControl& control) {
+            return stress::Run(in.plan, in.source, in.target, control);
+        },
+        &TfrmStress::OnFinished);
+}
+
+template <typename T>
+void TfrmStress::Launch(std::function<std::optional<T>(const stress::RunControl&)> work,
+                        void (TfrmStress::*finish)(quint64, std::optional<T>, QString)) {
+    const quint64 generation = generation_;
+    auto job = std::make_unique<Job>();
+    job->generation = generation;
+    Job* j = job.get();
+    j->thread = std::jthread([this, j, generation, work = std::move(work), finish] {
         stress::RunControl control;
         control.cancel = &j->cancel;
         control.progress = [this, generation](int done, int total) {
@@ -178,17 +188,17 @@ void TfrmStress::StartRun() {
                 this, [this, generation, done, total] { OnProgress(generation, done, total); },
                 Qt::QueuedConnection);
         };
-        std::optional<stress::Result> result;
+        std::optional<T> result;
         QString error;
         try {
-            result = stress::Run(in.plan, in.source, in.target, control);
+            result = work(control);
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, result = std::move(result), error] {
-                OnFinished(generation, result, error);
+            [this, generation, finish, result = std::move(result), error] {
+                (this->*finish)(generation, result, error);
             },
             Qt::QueuedConnection);
     });
@@ -250,10 +260,6 @@ void TfrmStress::StartMapIfWanted() {
     if (tabViews->currentWidget() != mapSuccess || !current_ || mapCurrent_ || mapRunning_ ||
         !shownInputs_)
         return;
-    const quint64 generation = generation_;
-    auto job = std::make_unique<Job>();
-    job->generation = generation;
-    Job* j = job.get();
     mapRunning_ = true;
     const int cells = static_cast<int>(stress::MapRates().size() * stress::MapRows(false).size());
     pbRun->setRange(0, cells);
@@ -261,29 +267,11 @@ void TfrmStress::StartMapIfWanted() {
     ShowRunning(true);
     lblStatus->setText(tr("Working out the map..."));
     const Inputs in = *shownInputs_;
-    j->thread = std::jthread([this, j, generation, in] {
-        stress::RunControl control;
-        control.cancel = &j->cancel;
-        control.progress = [this, generation](int done, int total) {
-            QMetaObject::invokeMethod(
-                this, [this, generation, done, total] { OnProgress(generation, done, total); },
-                Qt::QueuedConnection);
-        };
-        std::optional<stress::SuccessMap> map;
-        QString error;
-        try {
-            map = stress::MapSuccess(in.plan, in.source, in.target, control);
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, map = std::move(map), error] {
-                OnMapFinished(generation, map, error);
-            },
-            Qt::QueuedConnection);
-    });
-    jobs_.push_back(std::move(job));
+    Launch<stress::SuccessMap>(
+        [in](const stress::RunControl& control) {
+            return stress::MapSuccess(in.plan, in.source, in.target, control);
+        },
+        &TfrmStress::OnMapFinished);
 }
 
 void TfrmStress::OnMapFinished(quint64 generation, std::optional<stress::SuccessMap> map,

@@ -4,6 +4,7 @@
 #include "calc/Solvers.h"
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
+#include "chart/CompareU.h"
 #include "chart/ChartOutput.h"
 #include "chart/IncomeTable.h"
 #include "chart/MapView.h"
@@ -331,6 +332,8 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmSavePlanAs->setShortcut(QKeySequence::SaveAs);
     mmRecentPlans = mmFile->addMenu(tr("&Recent Plans"));
     mmRecentPlans->setObjectName(QStringLiteral("mmRecentPlans"));
+    mmComparePlans = mmFile->addAction(tr("Co&mpare Plans..."));
+    mmComparePlans->setObjectName(QStringLiteral("mmComparePlans"));
     mmFile->addSeparator();
     mmPrint = mmFile->addAction(tr("&Print..."));
     mmPrint->setObjectName(QStringLiteral("mmPrint"));
@@ -377,6 +380,8 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
                 if (!name.isEmpty())
                     OpenPlan(name);
             }));
+    connect(mmComparePlans, &QAction::triggered, this,
+            forms::Guarded([this] { ShowComparePlans(this); }));
     connect(mmSavePlan, &QAction::triggered, this, forms::Guarded([this] { mmSavePlanClick(); }));
     connect(mmSavePlanAs, &QAction::triggered, this,
             forms::Guarded([this] { mmSavePlanAsClick(); }));

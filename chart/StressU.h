@@ -25,6 +25,7 @@
 #include <QMainWindow>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -119,6 +120,7 @@ public:
     QAction* mmSavePlan;
     QAction* mmSavePlanAs;
     QMenu* mmRecentPlans;
+    QAction* mmComparePlans;
     QAction* mmClose;
 
     // The figures of the run shown (current or greyed), and whether they are those of the
@@ -212,6 +214,12 @@ private:
     std::optional<Inputs> ReadInputs(QString& problem) const;
     void FieldsChanged();
     void StartRun();
+    // Starts `work` on a worker thread, with the window's cancel flag and progress bar; what it
+    // gives (or the message of what it throws) goes to `finish` on the window's thread, with
+    // the generation it was started in.
+    template <typename T>
+    void Launch(std::function<std::optional<T>(const stress::RunControl&)> work,
+                void (TfrmStress::*finish)(quint64, std::optional<T>, QString));
     void OnProgress(quint64 generation, int done, int total);
     void OnFinished(quint64 generation, std::optional<stress::Result> result, QString error);
     // The map, worked out for the figures shown when its view is showing and it is not yet.

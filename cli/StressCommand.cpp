@@ -11,10 +11,10 @@
 
 #include "cli/MapOutput.h"
 #include "cli/StressInputs.h"
-#include "cli/StressRun.h"
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanFile.h"
+#include "plan/PlanRun.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 
@@ -252,7 +252,13 @@ void RunStress(const QString& program, const QStringList& arguments) {
         planBytes = plan::PlanBytes(in);
     }
 
-    const StressRun run = ToRun(in, given.returnsTable);
+    plan::RunInputs run;
+    try {
+        run = given.returnsTable ? plan::ToRun(in, *given.returnsTable) : plan::ToRun(in);
+    } catch (const plan::PlanError& error) {
+        // Too few years for the source; said before now for the options and the plan alike.
+        throw UsageProblem(QString::fromStdString(error.what()));
+    }
     std::optional<stress::Result> result;
     std::optional<stress::SuccessMap> successMap;
     try {

@@ -5,6 +5,7 @@
 #include "plan/PlanFields.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
+#include "stress/BoundedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -235,44 +231,14 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     return inputs;
 }
 
-// The file's bytes: a regular file only, opened without waiting (a FIFO with no writer would
-// block the open), and never more than a plan file may hold, even while it grows.
+// The file's bytes, bounded (stress/BoundedFile.h).
 QByteArray ReadBounded(const Reader& reader, const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        reader.Fail(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        reader.Fail(std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        reader.Fail("it is a folder, not a file");
-    if (!S_ISREG(info.st_mode))
-        reader.Fail("it is not a regular file");
-    const auto tooLarge = [&] {
-        reader.Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
-    };
-    if (info.st_size > MaxPlanFileBytes)
-        tooLarge();
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            reader.Fail(std::strerror(errno));
-        if (n == 0)
-            break;
-        if (bytes.size() + n > MaxPlanFileBytes)
-            tooLarge();
-        bytes.append(chunk, static_cast<qsizetype>(n));
+    try {
+        return QByteArray::fromStdString(
+            stress::ReadBoundedFile(QFile::encodeName(path).toStdString(), MaxPlanFileBytes));
+    } catch (const stress::BoundedFileError& e) {
+        reader.Fail(e.what());
     }
-    return bytes;
 }
 
 } // namespace

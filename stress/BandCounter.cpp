@@ -75,12 +75,51 @@ void BandCounter::Keep(int thread, std::size_t bucket, double value) {
         if (bucket == bucket_[p]) {
             // The later ranks in the same bucket share the list.
             Tally& t = threads_[static_cast<std::size_t>(thread)];
-            if (std::bit_cast<std::uint64_t>(value) == 0)
-                ++t.zeros[p];
-            else
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            t.hot = nullptr;
+            if (bits == 0) {
+                t.hot = &t.zeros[p];
+            } else if (bits == std::bit_cast<std::uint64_t>(t.run[p]) && t.runs[p] > 0) {
+                t.hot = &t.runs[p];
+            } else if (t.runs[p] <= 1) {
+                // A value that came once gives way to the next: the run settles on one that
+                // repeats.
+                if (t.runs[p] == 1)
+                    t.found[p].push_back(t.run[p]);
+                t.run[p] = value;
+                t.runs[p] = 0;
+                t.hot = &t.runs[p];
+            } else {
                 t.found[p].push_back(value);
+                return;
+            }
+            t.hotBits = bits;
+            ++*t.hot;
             return;
         }
+}
+
+void BandCounter::Gather(int thread, const double* values, std::size_t count) {
+    if (keepAll_) {
+        auto& found = threads_[static_cast<std::size_t>(thread)].found[0];
+        found.insert(found.end(), values, values + count);
+        return;
+    }
+    constexpr std::size_t Piece = 256;
+    std::uint16_t hits[Piece];
+    for (std::size_t start = 0; start < count; start += Piece) {
+        const std::size_t size = std::min(Piece, count - start);
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::uint32_t bucket = BucketOf(values[start + i]);
+            hits[n] = static_cast<std::uint16_t>(i);
+            n += marked_[bucket >> 6] >> (bucket & 63) & 1;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const double value = values[start + hits[j]];
+            Gather(thread, BucketOf(value), value);
+        }
+    }
 }
 
 BandCounter::Values BandCounter::SelectAll() {
@@ -119,18 +158,50 @@ BandCounter::Values BandCounter::Select() {
             values[p] = 0.0;
             continue;
         }
-        // In the keys' order, which is the doubles' own and orders a NaN too.
-        const auto nth = pool_.begin() + (within_[p] - zeros - 1);
-        std::nth_element(pool_.begin(), nth, pool_.end(),
-                         [](double a, double b) { return OrderedKey(a) < OrderedKey(b); });
-        values[p] = *nth;
+        // The first rank of this bucket keeps the runs for the later ones in it.
+        std::size_t first = p;
+        while (first > 0 && bucket_[first - 1] == bucket_[p])
+            --first;
+        values[p] = SelectWithRuns(within_[p] - zeros, first);
     }
     for (Tally& t : threads_) {
         for (auto& found : t.found)
             found.clear();
         t.zeros.fill(0);
+        t.runs.fill(0);
+        t.hot = nullptr;
     }
     return values;
+}
+
+double BandCounter::SelectWithRuns(std::int64_t k, std::size_t p) {
+    // In the keys' order, which is the doubles' own and orders a NaN too.
+    auto less = [](double a, double b) { return OrderedKey(a) < OrderedKey(b); };
+    std::vector<std::pair<double, std::int64_t>> runs;
+    for (const Tally& t : threads_)
+        if (t.runs[p] > 0)
+            runs.emplace_back(t.run[p], t.runs[p]);
+    std::sort(runs.begin(), runs.end(),
+              [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    // Rising through the runs: the values below each, then it with its equals.
+    auto begin = pool_.begin();
+    for (const auto& [value, count] : runs) {
+        const auto equal =
+            std::partition(begin, pool_.end(), [&](double x) { return less(x, value); });
+        if (k <= equal - begin) {
+            std::nth_element(begin, begin + (k - 1), equal, less);
+            return begin[k - 1];
+        }
+        k -= equal - begin;
+        const auto above = std::partition(
+            equal, pool_.end(), [&](double x) { return OrderedKey(x) == OrderedKey(value); });
+        if (k <= (above - equal) + count)
+            return value;
+        k -= (above - equal) + count;
+        begin = above;
+    }
+    std::nth_element(begin, begin + (k - 1), pool_.end(), less);
+    return begin[k - 1];
 }
 
 } // namespace stress

@@ -79,8 +79,18 @@ public:
         }
         if ((marked_[bucket >> 6] >> (bucket & 63) & 1) == 0)
             return;
+        // The value counted last time, again (a floor, or 0 for a path run out): counted here.
+        Tally& t = threads_[static_cast<std::size_t>(thread)];
+        if (t.hot != nullptr && std::bit_cast<std::uint64_t>(value) == t.hotBits) {
+            ++*t.hot;
+            return;
+        }
         Keep(thread, bucket, value);
     }
+
+    // The same for `count` values at once: those in the buckets found are picked out first,
+    // without a branch for each, then kept.
+    void Gather(int thread, const double* values, std::size_t count);
 
     // After every thread has gathered: the value of each rank. The lists start again.
     Values Select();
@@ -93,6 +103,9 @@ private:
 
     void Keep(int thread, std::size_t bucket, double value);
     Values SelectAll();
+    // The k-th smallest (from 1) of pool_ and the runs kept for rank p, each run a value that
+    // came `count` times; reorders pool_, never changes what it holds.
+    double SelectWithRuns(std::int64_t k, std::size_t p);
 
     struct Tally {
         struct Free {
@@ -104,6 +117,13 @@ private:
         // The zeros kept, counted rather than listed: every path that has run out shows as 0,
         // often a large share of them.
         std::array<std::int64_t, BandCount> zeros{};
+        // A value kept again and again, counted rather than listed as well: a spending floor
+        // or ceiling gives a large share of paths one amount.
+        std::array<double, BandCount> run{};
+        std::array<std::int64_t, BandCount> runs{};
+        // The count that the last value kept went to, if it was counted, and that value.
+        std::int64_t* hot = nullptr;
+        std::uint64_t hotBits = 0;
     };
     std::vector<Tally> threads_;
     std::vector<double> pool_;

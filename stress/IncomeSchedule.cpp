@@ -34,7 +34,7 @@ double IncomeSchedule::At(int k, double index) const {
     if (rising_.empty())
         return 0;
     const auto y = static_cast<std::size_t>(k - 1);
-    return static_cast<double>(Extended(rising_[y]) * index + fixed_[y]);
+    return rising_[y] * index + fixed_[y];
 }
 
 } // namespace stress

@@ -5,10 +5,10 @@
 // (the same year for a one-off); an item that rises with prices brings amount * c_k in year k,
 // another the amount as written.
 //
-// Year k's income is income_k = R_k * c_k + F_k, worked out in extended precision and stored,
-// where R_k is the sum of the amounts of the rising items of year k and F_k that of the others,
-// each summed in the items' order in extended precision and stored. With one item that rises,
-// income_k is amount * c_k rounded once.
+// Year k's income is income_k = R_k * c_k + F_k, two double operations, where R_k is the sum
+// of the amounts of the rising items of year k and F_k that of the others, each summed in the
+// items' order in extended precision and stored. With one item that rises, income_k is
+// amount * c_k rounded once.
 
 #include <string>
 #include <vector>

@@ -59,11 +59,14 @@ double AfterGrowth(double balance, double factor) {
     return ZeroBanded(static_cast<double>(Extended(balance) * factor));
 }
 
-// Cloned for the wider vector units, as GrowthFactors is: the same operations, the same bits.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
-StepBlock(const BlockYear& y, const BlockPaths& paths) {
+namespace {
+
+// A block's withdrawals and its year's two steps; `withdrawal(i)` is path i's.
+// Inlined into each clone below, so that each is worked out with its own vector units.
+template <typename Withdrawal>
+[[gnu::always_inline]] inline void StepPaths(std::int32_t k, Withdrawal withdrawal,
+                                             const BlockPaths& paths) {
     const std::size_t count = paths.count;
-    const double w = y.withdrawal;
     double after[FactorBlock];
     double end[FactorBlock];
     std::uint8_t unsure[FactorBlock];
@@ -71,7 +74,7 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
     for (std::size_t i = 0; i < count; ++i) {
         bool first = false;
         bool second = false;
-        after[i] = ZeroBanded(Difference(paths.balance[i], w, first));
+        after[i] = ZeroBanded(Difference(paths.balance[i], withdrawal(i), first));
         end[i] = ZeroBanded(Product(after[i], paths.growthFactor[i], second));
         unsure[i] = static_cast<std::uint8_t>(first | second);
         anyUnsure |= unsure[i];
@@ -80,17 +83,27 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
     if (anyUnsure != 0)
         for (std::size_t i = 0; i < count; ++i)
             if (unsure[i] != 0) {
-                after[i] = AfterWithdrawal(paths.balance[i], w);
+                after[i] = AfterWithdrawal(paths.balance[i], withdrawal(i));
                 end[i] = AfterGrowth(after[i], paths.growthFactor[i]);
             }
-    const std::int32_t k = y.k;
     for (std::size_t i = 0; i < count; ++i) {
         paths.bucket[i] = BucketOf(ShownBalance(end[i]));
         paths.balance[i] = end[i];
         paths.years[i] += static_cast<std::int32_t>((after[i] >= 0) & (paths.years[i] == k - 1));
     }
+}
+
+} // namespace
+
+// Cloned for the wider vector units, as GrowthFactors is: the same operations, the same bits.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+StepBlock(const BlockYear& y, const BlockPaths& paths) {
+    const double w = y.withdrawal;
+    StepPaths(
+        y.k, [w](std::size_t) { return w; }, paths);
     if (!y.compound)
         return;
+    const std::size_t count = paths.count;
     std::uint8_t outside[FactorBlock];
     std::uint32_t anyOutside = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -110,6 +123,12 @@ StepBlock(const BlockYear& y, const BlockPaths& paths) {
             if (outside[i] != 0)
                 CompoundShifted(paths.product[i], paths.owed[i], paths.shift[i],
                                 paths.growthFactor[i], y.nextIndex);
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths) {
+    StepPaths(
+        k, [withdrawals](std::size_t i) { return withdrawals[i]; }, paths);
 }
 
 void CompoundShifted(double& product, double& owed, std::int32_t& shift, double g, double c) {

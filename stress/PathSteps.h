@@ -1,6 +1,7 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One year of a block of lognormal paths, several paths at a time.
+// One year of a block of paths, several paths at a time: lognormal paths that share their
+// withdrawal, or paths that each take their own (their spending rule's, less their income).
 //
 // Each path's year is the drawdown schedule's: a = b - w, then b' = a * g, each worked out in
 // extended precision (64-bit significand) and stored as a double, and banded to zero. Two
@@ -44,6 +45,10 @@ struct BlockPaths {
 
 // Works out year y of the block.
 void StepBlock(const BlockYear& y, const BlockPaths& paths);
+
+// Year k of the block with a withdrawal of its own for each path, withdrawals[i]; P and Q are
+// left as they are (the caller takes its paths' own growth and index into them).
+void StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
 
 // P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
 // Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is

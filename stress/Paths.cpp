@@ -20,12 +20,15 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
     incomeBounds_ = rules_.rule() == SpendingRule::Same && !income_.empty();
     t_.balance.Make(n);
-    t_.product.Make(n);
-    t_.owed.Make(n);
-    t_.shift.Make(n);
-    t_.largest.Make(n);
-    t_.needed.Make(n);
     t_.years.Make(n);
+    // The bounds' figures: the first rule's only.
+    if (HasBounds()) {
+        t_.product.Make(n);
+        t_.owed.Make(n);
+        t_.shift.Make(n);
+        t_.largest.Make(n);
+        t_.needed.Make(n);
+    }
     if (source.feePercent != 0)
         feeFactor_ = 1 - static_cast<long double>(source.feePercent) / 100;
     if (perPath_) {
@@ -59,6 +62,19 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     nextIndex_ = static_cast<double>(Extended(1.0) * i_);
     yearIncome_ = income_.At(1, 1.0);
     nextIncome_ = plan.N > 1 ? income_.At(2, nextIndex_) : 0.0;
+    if (perPath_ && !source.history) {
+        shared_ = std::make_unique<SharedRows>();
+        std::fill_n(shared_->inflation, FactorBlock, i_);
+        std::fill_n(shared_->one, FactorBlock, 1.0);
+        FillShared();
+    }
+}
+
+void Paths::FillShared() {
+    std::fill_n(shared_->index, FactorBlock, index_);
+    std::fill_n(shared_->nextIndex, FactorBlock, nextIndex_);
+    std::fill_n(shared_->income, FactorBlock, yearIncome_);
+    std::fill_n(shared_->nextIncome, FactorBlock, nextIncome_);
 }
 
 void Paths::KeepReal(BandCounter* realBands, double* lines, double* realLines) {
@@ -75,9 +91,11 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     const auto from = static_cast<std::size_t>(first);
     const auto count = static_cast<std::size_t>(last - first);
     std::fill_n(t_.balance.data() + from, count, plan_.A);
-    std::fill_n(t_.product.data() + from, count, 1.0);
-    std::fill_n(t_.owed.data() + from, count, 1.0);
-    std::fill_n(t_.shift.data() + from, count, 0);
+    if (HasBounds()) {
+        std::fill_n(t_.product.data() + from, count, 1.0);
+        std::fill_n(t_.owed.data() + from, count, 1.0);
+        std::fill_n(t_.shift.data() + from, count, 0);
+    }
     std::fill_n(t_.years.data() + from, count, 0);
     if (perPath_) {
         std::fill_n(t_.withdrawal.data() + from, count, 0.0);
@@ -154,28 +172,35 @@ void Paths::Year(int k, std::int64_t first, std::int64_t last, BandCounter& band
 
 void Paths::GatherLast(std::int64_t first, std::int64_t last, BandCounter& bands, int thread) {
     Gather(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first), bands, thread);
+    // The last year's spending; the years before are gathered as the next year replaces them.
+    if (spendBands_)
+        spendBands_->Gather(thread, t_.realSpend.data() + first,
+                            static_cast<std::size_t>(last - first));
 }
 
 void Paths::NextYear() {
     if (!perPath_)
-        sharedReal_.push_back(static_cast<double>(Extended(withdrawal_) / index_));
+        sharedReal_.push_back(withdrawal_ / index_);
     withdrawal_ = static_cast<double>(Extended(withdrawal_) * i_);
     index_ = nextIndex_;
     nextIndex_ = static_cast<double>(Extended(nextIndex_) * i_);
     ++year_;
     yearIncome_ = nextIncome_;
     nextIncome_ = year_ < plan_.N ? income_.At(year_ + 1, nextIndex_) : 0.0;
+    if (shared_)
+        FillShared();
 }
 
 void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread) {
-    for (std::size_t s = from; s < from + count; ++s)
-        bands.Gather(thread, BucketOf(ShownBalance(t_.balance[s])), ShownBalance(t_.balance[s]));
+    double shown[FactorBlock];
+    for (std::size_t start = 0; start < count; start += FactorBlock) {
+        const std::size_t size = std::min(FactorBlock, count - start);
+        for (std::size_t i = 0; i < size; ++i)
+            shown[i] = ShownBalance(t_.balance[from + start + i]);
+        bands.Gather(thread, shown, size);
+    }
     if (realBands_)
-        for (std::size_t s = from; s < from + count; ++s)
-            realBands_->Gather(thread, BucketOf(t_.endingReal[s]), t_.endingReal[s]);
-    if (spendBands_)
-        for (std::size_t s = from; s < from + count; ++s)
-            spendBands_->Gather(thread, BucketOf(t_.realSpend[s]), t_.realSpend[s]);
+        realBands_->Gather(thread, t_.endingReal.data() + from, count);
 }
 
 void Paths::Factors(int k, std::size_t from, std::size_t count, double* factors) {
@@ -206,56 +231,50 @@ void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounte
 // income, are the same in every path.
 void Paths::LognormalRuleYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
                               int thread) {
-    double factors[FactorBlock];
-    Factors(k, from, count, factors);
-    YearOfPath y{k, 1, index_, nextIndex_, i_, 1, yearIncome_, nextIncome_};
-    double* const lastGrowth = t_.lastGrowth.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t s = from + i;
-        y.growth = factors[i];
-        if (lastGrowth) {
-            y.lastGrowth = lastGrowth[s];
-            lastGrowth[s] = factors[i];
-        }
-        bands.Count(thread, s, BucketOf(ShownBalance(PathYear(s, y, thread))));
-    }
+    double growth[FactorBlock];
+    Factors(k, from, count, growth);
+    double* const lastGrowth = t_.lastGrowth.data() ? t_.lastGrowth.data() + from : nullptr;
+    SpendingYear({k, from, count, growth, shared_->index, shared_->nextIndex, shared_->inflation,
+                  lastGrowth ? lastGrowth : shared_->one, shared_->income, shared_->nextIncome},
+                 bands, thread);
+    if (lastGrowth)
+        std::copy_n(growth, count, lastGrowth);
 }
 
+// Year k of historical paths: each its own years' growth and inflation.
 void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
                            int thread) {
-    for (std::size_t s = from; s < from + count; ++s)
-        HistoricalStep(k, s, bands, thread);
-}
-
-// Year k of historical path s: its own year's growth, inflation and withdrawal.
-void Paths::HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread) {
-    const auto row = s + static_cast<std::size_t>(k - 1);
-    const double inflation = rowInflation_[row];
-    const double index = t_.index[s];
-    const double nextIndex = static_cast<double>(Extended(index) * inflation);
-    YearOfPath y{k, rowGrowth_[row], index, nextIndex, 1, 1, 0, 0};
-    if (k > 1) {
-        y.lastInflation = rowInflation_[row - 1];
-        y.lastGrowth = rowGrowth_[row - 1];
+    double growth[FactorBlock], nextIndex[FactorBlock], lastInflation[FactorBlock],
+        lastGrowth[FactorBlock], income[FactorBlock], nextIncome[FactorBlock];
+    const double* const index = t_.index.data() + from;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto row = from + i + static_cast<std::size_t>(k - 1);
+        growth[i] = rowGrowth_[row];
+        nextIndex[i] = static_cast<double>(Extended(index[i]) * rowInflation_[row]);
+        lastInflation[i] = k > 1 ? rowInflation_[row - 1] : 1;
+        lastGrowth[i] = k > 1 ? rowGrowth_[row - 1] : 1;
+        income[i] = income_.At(k, index[i]);
+        nextIncome[i] = k < plan_.N ? income_.At(k + 1, nextIndex[i]) : 0.0;
     }
-    if (!income_.empty()) {
-        y.income = income_.At(k, index);
-        if (k < plan_.N)
-            y.nextIncome = income_.At(k + 1, nextIndex);
-    }
-    const double b = PathYear(s, y, thread);
-    bands.Count(thread, s, BucketOf(ShownBalance(b)));
-    t_.index[s] = nextIndex;
-    // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
-    const double real = t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex) : 0.0;
-    t_.lowestReal[s] = k == 1 ? real : std::min(t_.lowestReal[s], real);
-    t_.endingReal[s] = real;
-    if (realBands_)
-        realBands_->Count(thread, s, BucketOf(real));
-    if (lines_) {
-        const std::size_t cell = s * Width() + static_cast<std::size_t>(k);
-        lines_[cell] = t_.years[s] == k ? ShownBalance(b) : 0.0;
-        realLines_[cell] = real;
+    SpendingYear(
+        {k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income, nextIncome},
+        bands, thread);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t s = from + i;
+        const double b = t_.balance[s];
+        t_.index[s] = nextIndex[i];
+        // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
+        const double real =
+            t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex[i]) : 0.0;
+        t_.lowestReal[s] = k == 1 ? real : std::min(t_.lowestReal[s], real);
+        t_.endingReal[s] = real;
+        if (realBands_)
+            realBands_->Count(thread, s, BucketOf(real));
+        if (lines_) {
+            const std::size_t cell = s * Width() + static_cast<std::size_t>(k);
+            lines_[cell] = t_.years[s] == k ? ShownBalance(b) : 0.0;
+            realLines_[cell] = real;
+        }
     }
 }
 

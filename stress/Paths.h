@@ -5,6 +5,7 @@
 // years, when no thread is working.
 
 #include "stress/BandCounter.h"
+#include "stress/PathStream.h"
 #include "stress/StressModel.h"
 
 #include <cstddef>
@@ -29,6 +30,7 @@ private:
 // Everything the paths keep between years.
 struct PathTable {
     Slots<double> balance;       // b_k
+    // The first spending rule's bounds (the others have none, and leave these unmade).
     Slots<double> product;       // P: g_1 ... g_k, up to year N-1; times 2^shift
     Slots<double> owed;          // Q, for W = 1; times 2^shift
     Slots<std::int32_t> shift;   // keeps Q in range (PathSteps.h)
@@ -50,16 +52,19 @@ struct PathTable {
     Slots<double> earned;
 };
 
-// What one year of one path is given (Paths::PathYear).
-struct YearOfPath {
+// What one year of a block of paths is given, path by path (Paths::SpendingYear); each
+// points at count values.
+struct YearOfBlock {
     int k = 1;
-    double growth = 1;        // g_k after the fee
-    double index = 1;         // c_k
-    double nextIndex = 1;     // c_{k+1}
-    double lastInflation = 1; // i_{k-1}
-    double lastGrowth = 1;    // g_{k-1} after the fee
-    double income = 0;        // income_k
-    double nextIncome = 0;    // income_{k+1}
+    std::size_t from = 0;
+    std::size_t count = 0;                 // at most FactorBlock
+    const double* growth = nullptr;        // g_k after the fee
+    const double* index = nullptr;         // c_k
+    const double* nextIndex = nullptr;     // c_{k+1}
+    const double* lastInflation = nullptr; // i_{k-1}
+    const double* lastGrowth = nullptr;    // g_{k-1} after the fee
+    const double* income = nullptr;        // income_k
+    const double* nextIncome = nullptr;    // income_{k+1}
 };
 
 class Paths {
@@ -111,11 +116,10 @@ private:
     void LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
     void LognormalRuleYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
                            int thread);
-    // Year y.k of path s under the plan's spending rule and income (PathYear.cpp): its
-    // balance b_k.
-    double PathYear(std::size_t s, const YearOfPath& y, int thread);
+    // Year y.k of a block of paths under the plan's spending rule and income (SpendingYear.cpp),
+    // their balances counted for the bands.
+    void SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands, int thread);
-    void HistoricalStep(int k, std::size_t s, BandCounter& bands, int thread);
 
     Plan plan_;
     const Source& source_;
@@ -133,6 +137,18 @@ private:
     double yearIncome_ = 0; // the lognormal model's income of the year, and of the next
     double nextIncome_ = 0;
     std::vector<double> sharedReal_;
+    // The lognormal model's shared values of the year as a block's rows: c_k, c_{k+1}, i,
+    // income_k and income_{k+1}, and growth 1.
+    struct SharedRows {
+        double index[FactorBlock];
+        double nextIndex[FactorBlock];
+        double inflation[FactorBlock];
+        double income[FactorBlock];
+        double nextIncome[FactorBlock];
+        double one[FactorBlock];
+    };
+    std::unique_ptr<SharedRows> shared_;
+    void FillShared();
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     long double feeFactor_ = 1; // 1 - f/100

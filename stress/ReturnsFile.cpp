@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/ReturnsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "stress/BoundedFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -217,38 +214,11 @@ ReturnsMeans Means(const ReturnsTable& table) {
 }
 
 ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
-    // Not blocking on a FIFO, and only a regular file: a device could be read without end.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw ReturnsFileError(0, std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throw ReturnsFileError(0, std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        throw ReturnsFileError(0, "it is a folder, not a file");
-    if (!S_ISREG(info.st_mode))
-        throw ReturnsFileError(0, "it is not a regular file");
-    if (info.st_size > MaxReturnsFileBytes)
-        FileTooLarge();
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ReturnsFileError(0, std::strerror(errno));
-        if (n == 0)
-            break;
-        // A file that grows while it is read is still bounded.
-        if (static_cast<std::int64_t>(bytes.size()) + n > MaxReturnsFileBytes)
-            FileTooLarge();
-        bytes.append(chunk, static_cast<std::size_t>(n));
+    try {
+        bytes = ReadBoundedFile(fileName, MaxReturnsFileBytes);
+    } catch (const BoundedFileError& e) {
+        throw ReturnsFileError(0, e.what());
     }
     ReturnsTable table = ParseReturns(bytes, yearsNeeded);
     table.name = fileName;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/SpendingFigures.h"
 
-#include "calc/Extended.h"
 #include "stress/StressModel.h"
 
 #include <algorithm>
@@ -20,7 +19,7 @@ double KthSmallest(double* values, std::int64_t n, std::int64_t hundredths) {
 } // namespace
 
 double AverageSpending(double sum, int N) {
-    return static_cast<double>(Extended(sum) / N);
+    return sum / N;
 }
 
 SpendingSummary SummaryOfPaths(double* lowest, double* sums, std::int64_t paths, int N) {
@@ -39,7 +38,7 @@ SpendingSummary SummaryOfShared(const std::vector<double>& shared,
     // The sums of the first y amounts, as each path adds them up.
     std::vector<double> sums(shared.size() + 1, 0.0);
     for (std::size_t k = 1; k <= shared.size(); ++k)
-        sums[k] = static_cast<double>(Extended(sums[k - 1]) + shared[k - 1]);
+        sums[k] = sums[k - 1] + shared[k - 1];
     // The years of the path of a rank; its lowest is the row's lowest when it lasts, else 0.
     auto yearsOfRank = [&](std::int64_t hundredths) {
         std::int64_t rank = PercentileRank(hundredths, paths);

@@ -1,10 +1,10 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The spending figures of a run. A path's real spending in year k is spend_k / c_k, worked out
-// in extended precision and stored, and 0 from the year it runs out; its lowest over k = 1 ..
-// N, and its average, the sum (added up year by year, each sum stored) divided by N. Across the
-// paths: the 10th percentile and the median of the lowest, the median of the average, each the
-// k-th smallest (PercentileRank).
+// The spending figures of a run. A path's real spending in year k is spend_k / c_k, and 0
+// from the year it runs out; its lowest over k = 1 .. N, and its average, the sum (added up
+// year by year) divided by N; each a double operation. Across the paths: the 10th percentile
+// and the median of the lowest, the median of the average, each the k-th smallest
+// (PercentileRank).
 //
 // When every path spends the same until it runs out (the first rule with no other income,
 // with the lognormal model's prices) the figures follow from that one row of amounts and the

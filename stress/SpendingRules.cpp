@@ -10,17 +10,8 @@
 
 namespace stress {
 
-namespace {
-
-double Stored(Extended value) {
-    return static_cast<double>(value);
-}
-
-} // namespace
-
 SpendingRules::SpendingRules(const Plan& plan)
-    : rule_(plan.rule), W_(plan.W), A_(plan.A), N_(plan.N), floor_(plan.floor),
-      ceiling_(plan.ceiling) {
+    : rule_(plan.rule), W_(plan.W), N_(plan.N), floor_(plan.floor), ceiling_(plan.ceiling) {
     if (!TakesBounds(rule_)) {
         floor_ = ceiling_ = 0;
     } else {
@@ -31,9 +22,14 @@ SpendingRules::SpendingRules(const Plan& plan)
         if (floor_ > 0 && ceiling_ > 0 && floor_ > ceiling_)
             throw std::invalid_argument("the floor must not be above the ceiling");
     }
-    // A share of nothing: the rate these rules start from has no meaning.
-    if ((rule_ == SpendingRule::Percent || rule_ == SpendingRule::Guardrails) && !(A_ > 0))
-        throw std::invalid_argument("this spending rule needs a starting amount above 0");
+    if (rule_ == SpendingRule::Percent || rule_ == SpendingRule::Guardrails) {
+        // A share of nothing: the rate these rules start from has no meaning.
+        if (!(plan.A > 0))
+            throw std::invalid_argument("this spending rule needs a starting amount above 0");
+        rate0_ = plan.W / plan.A;
+        rateHigh_ = rate0_ * 1.2;
+        rateLow_ = rate0_ * 0.8;
+    }
     if (rule_ == SpendingRule::Resolve) {
         const double r = GrowthFactor(plan.R);
         const double i = GrowthFactor(plan.I);
@@ -43,41 +39,62 @@ SpendingRules::SpendingRules(const Plan& plan)
     }
 }
 
-double SpendingRules::Spend(const SpendingYear& y) const {
+void SpendingRules::Spend(const SpendingBlock& b, double* spend) const {
+    const std::size_t count = b.count;
     switch (rule_) {
     case SpendingRule::Same:
-        return y.k == 1 ? W_ : Stored(Extended(y.lastSpend) * y.lastInflation);
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] =
+                b.k == 1 ? W_ : static_cast<double>(Extended(b.lastSpend[i]) * b.lastInflation[i]);
+        return; // no floor or ceiling
     case SpendingRule::Percent:
-        return Bounded(Stored(Extended(W_) * y.balance / A_), y.index);
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] = rate0_ * b.balance[i];
+        break;
     case SpendingRule::Guardrails:
-        return Bounded(Guardrails(y), y.index);
+        Guardrails(b, spend);
+        break;
     case SpendingRule::Resolve:
-        return Bounded(WithdrawalFor(terms_[static_cast<std::size_t>(N_ - y.k)], y.balance),
-                       y.index);
+        WithdrawalsFor(terms_[static_cast<std::size_t>(N_ - b.k)], b.balance, spend, count);
+        break;
     }
-    return 0;
-}
-
-double SpendingRules::Guardrails(const SpendingYear& y) const {
-    if (y.k == 1)
-        return W_;
-    const Extended share = Extended(W_) * y.balance / A_; // rate0 * B
-    double base = Stored(Extended(y.lastSpend) * y.lastInflation);
-    if (y.lastGrowth < 1 && base > share)
-        base = y.lastSpend;
-    if (base > share * 12 / 10 && N_ - y.k + 1 > 15)
-        return Stored(Extended(base) * 9 / 10);
-    if (base < share * 8 / 10)
-        return Stored(Extended(base) * 11 / 10);
-    return base;
-}
-
-double SpendingRules::Bounded(double spend, double index) const {
     if (floor_ > 0)
-        spend = std::max(spend, Stored(Extended(floor_) * index));
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] = std::max(spend[i], floor_ * b.index[i]);
     if (ceiling_ > 0)
-        spend = std::min(spend, Stored(Extended(ceiling_) * index));
-    return spend;
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] = std::min(spend[i], ceiling_ * b.index[i]);
+}
+
+namespace {
+
+// The guardrails' year k >= 2 of `count` paths: see SpendingRules.h. Cloned for the wider
+// vector units, as the paths' steps are: the same operations, the same bits.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+GuardrailsYear(const SpendingBlock& b, double rate0, double rateHigh, double rateLow, bool mayCut,
+               double* spend) {
+    for (std::size_t i = 0; i < b.count; ++i) {
+        const double B = b.balance[i];
+        const double last = b.lastSpend[i];
+        const double raised = last * b.lastInflation[i];
+        // No raise after a year that lost, when the raise would take more than rate0.
+        const bool frozen = (b.lastGrowth[i] < 1) & (raised > rate0 * B);
+        const double base = frozen ? last : raised;
+        const bool cut = mayCut & (base > rateHigh * B);
+        const bool raise = base < rateLow * B;
+        // As selects, so that several paths are worked out at once; base * 1 is base.
+        const double step = raise ? 1.1 : 1.0;
+        spend[i] = base * (cut ? 0.9 : step);
+    }
+}
+
+} // namespace
+
+void SpendingRules::Guardrails(const SpendingBlock& b, double* spend) const {
+    if (b.k == 1)
+        std::fill_n(spend, b.count, W_);
+    else
+        GuardrailsYear(b, rate0_, rateHigh_, rateLow_, N_ - b.k + 1 > 15, spend);
 }
 
 } // namespace stress

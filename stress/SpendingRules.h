@@ -6,7 +6,7 @@
 // prices went the year before. W and A are the plan's; rate0 = W / A.
 //
 //   Same real amount:    spend_1 = W, spend_k = spend_{k-1} * i_{k-1}  (so W * c_k)
-//   Percent of balance:  spend_k = rate0 * B, worked out as W * B / A
+//   Percent of balance:  spend_k = rate0 * B
 //   Guardrails:          spend_1 = W. From k = 2, base = spend_{k-1} * i_{k-1}, but base =
 //                        spend_{k-1} (no raise) when year k-1's growth after the fee was below 1
 //                        and base / B > rate0. Then, with rate = base / B: when rate > 1.2 *
@@ -15,22 +15,25 @@
 //                        base.
 //   Re-solve every year: spend_k is the engine's own answer to the withdrawal question for the
 //                        starting amount B, the plan's R and I and N - k + 1 years
-//                        (SolveWithdrawal, in its two steps: WithdrawalTerms for each number of
-//                        years once, WithdrawalFor for each B). The engine's answer is the
-//                        double it stores, not rounded to the cent. W is not used.
+//                        (SolveWithdrawal, in its two steps: SolveWithdrawalTerms once for
+//                        each number of years, WithdrawalsFor for each year's balances). The
+//                        answer is the double the engine stores, not rounded to the cent. W is
+//                        not used.
 // Rules other than the first then raise spend_k to floor * c_k and lower it to ceiling * c_k
 // (floor and ceiling in first-year money; 0 for none).
 //
-// Arithmetic: each product or quotient above is worked out in extended precision and stored
-// as a double: base = spend_{k-1} * i_{k-1}; 0.9 * base as base * 9 / 10 and 1.1 * base as
-// base * 11 / 10; floor * c_k and ceiling * c_k. The guardrails compare base with rate0 * B
-// (W * B / A, kept in extended precision) times 1, 12 / 10 and 8 / 10 rather than divide by B:
-// the same comparisons for B > 0, and for B = 0 too (base / 0 is above every rate when base >
-// 0, and no rate when base = 0). The first rule's recurrence is the one the drawdown schedule
-// uses for its withdrawals, so its amounts are the schedule's, bit for bit.
+// Arithmetic. The first rule's product is worked out in extended precision and stored, as the
+// drawdown schedule raises its withdrawals, so its amounts are the schedule's bit for bit. The
+// other rules' own steps are double operations, each rounded once to nearest: rate0 = W / A
+// once, and rate0 * B; base = spend_{k-1} * i_{k-1}; 0.9 * base and 1.1 * base; floor * c_k and
+// ceiling * c_k. The guardrails compare base with rate0 * B, (rate0 * 1.2) * B and (rate0 *
+// 0.8) * B rather than divide by B: the same comparisons for B > 0, and for B = 0 too (base / 0
+// is above every rate when base > 0, and no rate when base = 0). 0.9, 1.1, 1.2 and 0.8 are the
+// doubles nearest to them.
 
 #include "calc/Solvers.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,14 +53,16 @@ constexpr bool UsesWithdrawal(SpendingRule rule) {
 
 struct Plan;
 
-// What year k of a path knows when it decides what to spend.
-struct SpendingYear {
+// What year k of a block of paths knows when each decides what to spend: path i's B, c_k,
+// spend_{k-1}, i_{k-1} and year k-1's growth factor after the fee (the last three from year 2).
+struct SpendingBlock {
     int k = 1;
-    double balance = 0;       // B
-    double index = 1;         // c_k
-    double lastSpend = 0;     // spend_{k-1}, from year 2
-    double lastInflation = 1; // i_{k-1}, from year 2
-    double lastGrowth = 1;    // year k-1's growth factor after the fee, from year 2
+    std::size_t count = 0;
+    const double* balance = nullptr;
+    const double* index = nullptr;
+    const double* lastSpend = nullptr;
+    const double* lastInflation = nullptr;
+    const double* lastGrowth = nullptr;
 };
 
 class SpendingRules {
@@ -68,19 +73,20 @@ public:
 
     SpendingRule rule() const { return rule_; }
 
-    // spend_k.
-    double Spend(const SpendingYear& y) const;
+    // spend_k of each path of the block, into spend[i]. Re-solving throws the engine's errors.
+    void Spend(const SpendingBlock& block, double* spend) const;
 
 private:
-    double Guardrails(const SpendingYear& y) const;
-    double Bounded(double spend, double index) const;
+    void Guardrails(const SpendingBlock& block, double* spend) const;
 
     SpendingRule rule_;
     double W_;
-    double A_;
     int N_;
     double floor_;
     double ceiling_;
+    double rate0_ = 0;
+    double rateHigh_ = 0; // rate0 * 1.2
+    double rateLow_ = 0;  // rate0 * 0.8
     // Re-solving: the engine's terms for n = 1 .. N years left, at [n - 1].
     std::vector<WithdrawalTerms> terms_;
 };

@@ -121,7 +121,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     std::optional<BandCounter> spendBands;
     result.spending.resize(static_cast<std::size_t>(plan.N));
     if (sim.SpendingPerPath()) {
-        spendBands.emplace(threads, ranks);
+        spendBands.emplace(threads, ranks, mode);
         sim.KeepSpending(&*spendBands);
     }
     WorkRounds rounds(N + 1, chunks, threads);

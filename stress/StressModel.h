@@ -53,9 +53,10 @@
 //
 // Spending rules and other income. The withdrawal above is the first of four spending rules
 // (SpendingRules.h): every year the path spends spend_k, by its rule, and other income and
-// expenses bring income_k (IncomeSchedule.h), so the year takes their difference:
-//     a_k = b_{k-1} - (spend_k - income_k),   worked out in extended precision and stored,
-// which is b_{k-1} - w_k, bit for bit, without income. A path fails at the first year k with
+// expenses bring income_k (IncomeSchedule.h), so the year withdraws their difference, a double
+// operation, and takes it as above:
+//     w_k = spend_k - income_k,   a_k = b_{k-1} - w_k,
+// which is the first rule's w_k itself without income. A path fails at the first year k with
 // a_k below 0, as before; from then on it spends nothing and its balance counts as 0, whatever
 // comes in later. Under the first rule the largest withdrawal and the needed amount stay exact
 // with income (IncomeBound.h: every a_k is linear in W and in A); the other rules have neither,

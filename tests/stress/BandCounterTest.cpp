@@ -26,9 +26,21 @@ void Count(BandCounter& counter, const std::vector<double>& values) {
         counter.Count(int(s % Threads), s, BucketOf(values[s]));
 }
 
+// One value at a time, or each thread's values as one block (picked out without a branch).
+bool InBlocks = false;
+
 void Gather(BandCounter& counter, const std::vector<double>& values) {
-    for (std::size_t s = 0; s < values.size(); ++s)
-        counter.Gather(int(s % Threads), BucketOf(values[s]), values[s]);
+    if (!InBlocks) {
+        for (std::size_t s = 0; s < values.size(); ++s)
+            counter.Gather(int(s % Threads), BucketOf(values[s]), values[s]);
+        return;
+    }
+    for (int thread = 0; thread < Threads; ++thread) {
+        std::vector<double> own;
+        for (std::size_t s = std::size_t(thread); s < values.size(); s += Threads)
+            own.push_back(values[s]);
+        counter.Gather(thread, own.data(), own.size());
+    }
 }
 
 BandCounter::Values Sorted(std::vector<double> values, const BandCounter::Ranks& ranks) {
@@ -75,6 +87,26 @@ std::vector<Sets> Cases() {
     }
     cases.push_back(oneBucket);
 
+    // Most values one amount (a spending floor), the rest about it in its bucket, each thread's
+    // first value another: the amount counted, the others listed.
+    std::uniform_real_distribution<double> near(34990, 35010);
+    Sets floor{"one amount many times", {}, {}, {1000, 2500, 5000, 7500, 9000}};
+    for (int i = 0; i < 10000; ++i) {
+        floor.first.push_back(i % 5 < 3 && i > 20 ? 35000 : near(random));
+        floor.second.push_back(i % 9 == 0 ? near(random) : i % 2 ? 35000 : 0);
+    }
+    cases.push_back(floor);
+
+    // One thread counts an amount that the others list after counting another: the ranks in
+    // the listed part of the amount.
+    Sets twoRuns{
+        "an amount counted by one thread, listed by the others", {}, {}, {1, 15, 21, 5000, 9000}};
+    for (int i = 0; i < 9000; ++i) {
+        twoRuns.first.push_back(i % Threads != 0 && i < 30 ? 34999 : 35000);
+        twoRuns.second.push_back(i % Threads == 0 && i < 60 ? 35001 : 35000.5);
+    }
+    cases.push_back(twoRuns);
+
     // Infinities, zero and the extremes of the doubles.
     Sets extremes{"extremes",
                   {INFINITY, -INFINITY, 0, 5e-324, -1.7976931348623157e308, 1.7976931348623157e308,
@@ -89,25 +121,28 @@ TEST(BandCounter, EachRankIsTheSortedValuesKthSmallest) {
     const std::vector<Sets> cases = Cases();
     for (const double v : cases[2].first)
         ASSERT_EQ(BucketOf(v), BucketOf(1000)) << v; // the case is a real one
-    for (const auto mode : {BandCounter::Mode::Buckets, BandCounter::Mode::KeepAll})
-        for (const Sets& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(mode == BandCounter::Mode::Buckets ? "buckets" : "every value kept");
-            BandCounter counter(Threads, c.ranks, mode);
-            Count(counter, c.first);
-            counter.FindBuckets();
-            Gather(counter, c.first);
-            Count(counter, c.second);
-            EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
-            counter.FindBuckets();
-            Gather(counter, c.second);
-            EXPECT_EQ(counter.Select(), Sorted(c.second, c.ranks));
-            // The counts started again: the first set once more gives its own values.
-            Count(counter, c.first);
-            counter.FindBuckets();
-            Gather(counter, c.first);
-            EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
-        }
+    for (const bool blocks : {false, true})
+        for (const auto mode : {BandCounter::Mode::Buckets, BandCounter::Mode::KeepAll})
+            for (const Sets& c : cases) {
+                InBlocks = blocks;
+                SCOPED_TRACE(c.name);
+                SCOPED_TRACE(blocks ? "in blocks" : "one at a time");
+                SCOPED_TRACE(mode == BandCounter::Mode::Buckets ? "buckets" : "every value kept");
+                BandCounter counter(Threads, c.ranks, mode);
+                Count(counter, c.first);
+                counter.FindBuckets();
+                Gather(counter, c.first);
+                Count(counter, c.second);
+                EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
+                counter.FindBuckets();
+                Gather(counter, c.second);
+                EXPECT_EQ(counter.Select(), Sorted(c.second, c.ranks));
+                // The counts started again: the first set once more gives its own values.
+                Count(counter, c.first);
+                counter.FindBuckets();
+                Gather(counter, c.first);
+                EXPECT_EQ(counter.Select(), Sorted(c.first, c.ranks));
+            }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // every window of the built-in history and lognormal runs against the plain loop of
 // SpendingLoop.h, which shares no code with the model.
 
+#include "calc/MathErrors.h"
 #include "calc/Solvers.h"
 #include "stress/ReturnsFile.h"
 #include "stress/StressModel.h"
@@ -238,9 +239,7 @@ TEST(SpendingRules, ResolveIsTheEnginesWithdrawalEveryYear) {
         const auto& year = source.history->years[static_cast<std::size_t>(k - 1)];
         const double a = static_cast<double>(static_cast<long double>(B) - question.W);
         B = static_cast<double>(a * static_cast<long double>(GrowthFactor(year.returnPercent)));
-        EXPECT_EQ(result.spending[static_cast<std::size_t>(k - 1)].p50,
-                  static_cast<double>(static_cast<long double>(question.W) / c))
-            << k;
+        EXPECT_EQ(result.spending[static_cast<std::size_t>(k - 1)].p50, question.W / c) << k;
         EXPECT_EQ(result.lines[static_cast<std::size_t>(k)], B) << k;
         c = static_cast<double>(c * static_cast<long double>(GrowthFactor(year.inflationPercent)));
     }
@@ -411,6 +410,19 @@ TEST(SpendingRules, PlansTheRulesRefuse) {
     // Re-solving does not use W.
     EXPECT_EQ(RunOrFail(Rule(1000, 40, 10, SpendingRule::Resolve), source),
               RunOrFail(Rule(1000, 77, 10, SpendingRule::Resolve), source));
+}
+
+// A balance beyond the doubles: what the other rules spend follows it, so no figure is given.
+TEST(SpendingRules, BalancesBeyondTheDoublesAreTheEnginesOverflow) {
+    std::string rows = "year,return,inflation\n";
+    for (int year = 1; year <= 300; ++year)
+        rows += std::to_string(year) + ",1000,0\n";
+    Source source;
+    source.history = Table(rows);
+    for (SpendingRule rule :
+         {SpendingRule::Percent, SpendingRule::Guardrails, SpendingRule::Resolve})
+        EXPECT_THROW(stress::Run(Rule(1000000, 40000, 300, rule), source, 90), EOverflow)
+            << static_cast<int>(rule);
 }
 
 } // namespace
