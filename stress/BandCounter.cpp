@@ -14,7 +14,8 @@ void BandCounter::Tally::Free::operator()(std::uint32_t* p) const {
 }
 
 BandCounter::BandCounter(int threads, const Ranks& ranks, Mode mode)
-    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks), keepAll_(mode == Mode::KeepAll) {
+    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks), keepAll_(mode != Mode::Buckets),
+      none_(mode == Mode::None) {
     if (keepAll_)
         return;
     marked_.assign(BucketCount / 64, 0);
@@ -100,6 +101,8 @@ void BandCounter::Keep(int thread, std::size_t bucket, double value) {
 }
 
 void BandCounter::Gather(int thread, const double* values, std::size_t count) {
+    if (none_)
+        return;
     if (keepAll_) {
         auto& found = threads_[static_cast<std::size_t>(thread)].found[0];
         found.insert(found.end(), values, values + count);
@@ -139,6 +142,8 @@ BandCounter::Values BandCounter::SelectAll() {
 }
 
 BandCounter::Values BandCounter::Select() {
+    if (none_)
+        return Values{};
     if (keepAll_)
         return SelectAll();
     Values values{};

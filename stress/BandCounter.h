@@ -51,7 +51,8 @@ public:
     using Ranks = std::array<std::int64_t, BandCount>;
     using Values = std::array<double, BandCount>;
 
-    enum class Mode { Buckets, KeepAll };
+    // None: nothing is counted and every value selected is 0 (a run that wants no bands).
+    enum class Mode { Buckets, KeepAll, None };
     // Below this many values a year, keeping them all is the cheaper way.
     static constexpr std::int64_t MaxKeptValues = 1024;
 
@@ -74,7 +75,8 @@ public:
     // A value of the set whose buckets were found last: kept when it lies in one of them.
     void Gather(int thread, std::size_t bucket, double value) {
         if (keepAll_) {
-            threads_[static_cast<std::size_t>(thread)].found[0].push_back(value);
+            if (!none_)
+                threads_[static_cast<std::size_t>(thread)].found[0].push_back(value);
             return;
         }
         if ((marked_[bucket >> 6] >> (bucket & 63) & 1) == 0)
@@ -130,7 +132,8 @@ private:
     Ranks ranks_;
     std::size_t bucket_[BandCount] = {};
     std::int64_t within_[BandCount] = {};
-    bool keepAll_ = false;
+    bool keepAll_ = false; // also with Mode::None, which keeps nothing
+    bool none_ = false;
     std::vector<std::uint64_t> marked_;
 };
 

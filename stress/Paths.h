@@ -29,7 +29,7 @@ private:
 
 // Everything the paths keep between years.
 struct PathTable {
-    Slots<double> balance;       // b_k
+    Slots<double> balance; // b_k
     // The first spending rule's bounds (the others have none, and leave these unmade).
     Slots<double> product;       // P: g_1 ... g_k, up to year N-1; times 2^shift
     Slots<double> owed;          // Q, for W = 1; times 2^shift

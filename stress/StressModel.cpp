@@ -99,8 +99,10 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     const auto N = static_cast<std::uint32_t>(plan.N);
     const auto chunks = static_cast<std::uint32_t>((paths + ChunkPaths - 1) / ChunkPaths);
     threads = std::min(threads, static_cast<int>(chunks));
-    const BandCounter::Mode mode = paths <= BandCounter::MaxKeptValues ? BandCounter::Mode::KeepAll
-                                                                       : BandCounter::Mode::Buckets;
+    const BandCounter::Mode mode = control.lastingOnly ? BandCounter::Mode::None
+                                   : paths <= BandCounter::MaxKeptValues
+                                       ? BandCounter::Mode::KeepAll
+                                       : BandCounter::Mode::Buckets;
     BandCounter bands(threads, ranks, mode);
     // A history's paths each have prices of their own: their balances in first-year money are
     // counted for bands of their own.
@@ -109,7 +111,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         realBands.emplace(threads, ranks, mode);
         result.realBalances.resize(result.balances.size());
         result.realBalances[0] = result.balances[0];
-        if (paths <= MaxLineWindows) {
+        if (paths <= MaxLineWindows && !control.lastingOnly) {
             result.lines.resize(static_cast<std::size_t>(paths) * result.balances.size());
             result.realLines.resize(result.lines.size());
         }

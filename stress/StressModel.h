@@ -182,6 +182,9 @@ struct RunControl {
     // caller's or another) while the others wait. What it throws ends the run and is
     // rethrown by Run.
     std::function<void(int, int)> progress;
+    // Only the share of paths that last, and the years they last, are wanted (the map's
+    // cells): no bands, no lines; the other figures are worked out as ever.
+    bool lastingOnly = false;
 };
 
 // The k-th smallest (k from 1) that is the percentile given in hundredths of a percent

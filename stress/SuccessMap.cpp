@@ -53,6 +53,7 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
     std::mutex report; // one progress report, or one failure, at a time
     RunControl cellControl;
     cellControl.threads = 1;
+    cellControl.lastingOnly = true;
     cellControl.cancel = control.cancel;
     auto worker = [&] {
         for (std::size_t cell; !stop && (cell = next++) < cells;) {
