@@ -29,9 +29,12 @@ const QString Program = QStringLiteral("quimbly");
 QString HelpText() {
     QString text = QStringLiteral("Usage: quimbly [--help | --version]\n");
     for (const Command& command : CommandTable()) {
-        QString synopsis = QString::fromUtf8(command.Synopsis);
-        synopsis.replace(QLatin1Char('\n'), QStringLiteral("\n       quimbly "));
-        text += QStringLiteral("       quimbly ") + synopsis + QLatin1Char('\n');
+        // A line of its own is another form of the command; an indented one goes on the
+        // form above it.
+        for (const QString& line : QString::fromUtf8(command.Synopsis).split(QLatin1Char('\n')))
+            text += (line.startsWith(QLatin1Char(' ')) ? QStringLiteral("               ")
+                                                       : QStringLiteral("       quimbly ")) +
+                    line + QLatin1Char('\n');
     }
     text += QStringLiteral("\nWithout arguments Quimbly starts the desktop program.\n\n");
     for (const Command& command : CommandTable()) {

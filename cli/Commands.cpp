@@ -2,9 +2,8 @@
 #include "cli/Commands.h"
 
 #include "fields/FieldRange.h"
+#include "fields/FieldValue.h"
 #include "fields/QuantityFields.h"
-#include "platform/entry/PictureMask.h"
-#include "platform/regional/RegionalSettings.h"
 #include "platform/reporting/ReportFile.h"
 #include "platform/reporting/SaveFile.h"
 
@@ -58,6 +57,17 @@ void CheckOutputNames(const QList<QPair<QString, QString>>& outputs) {
         }
 }
 
+bool WouldReplace(const QString& output, const QString& input) {
+    const QFileInfo written(output);
+    // The folder through its links, as the write reaches it; the name itself as it is.
+    const QString folder = QFileInfo(written.absolutePath()).canonicalFilePath();
+    const QString target = folder.isEmpty() ? written.absoluteFilePath()
+                                            : folder + QLatin1Char('/') + written.fileName();
+    const QFileInfo read(input);
+    return target == read.absoluteFilePath() || target == read.canonicalFilePath() ||
+           written.absoluteFilePath() == read.absoluteFilePath();
+}
+
 void WriteOutputs(const QList<QPair<QString, QByteArray>>& files) {
     std::vector<std::pair<QString, QByteArray>> onDisk;
     QByteArray toStandardOutput;
@@ -98,25 +108,14 @@ double ParseFieldValue(const QString& option, const QString& text, const char* m
                        double high) {
     const QString range = FieldRange(mask, low, high);
     const double value = ParseNumber(option, text, range);
-    // The field's own editor says what it holds: the value rounded to the mask's decimals,
-    // which must be the value given, in the integer positions the mask has.
-    entry::MaskEditor field(entry::PictureMask(mask), regional::RegionalSettings::UnitedStates());
-    field.SetValue(value);
-    const int positions = field.IntegerDigitCount() + (field.IsNegative() ? 1 : 0);
-    const bool fits = positions <= field.Mask().IntegerDigits() &&
-                      (!field.IsNegative() || field.Mask().AllowsSign());
-    if (!fits || value < low || value > high)
+    // The check a plan file's numbers pass too, so both ways in take the same values.
+    const fields::FieldFault fault = fields::CheckFieldValue(value, mask, low, high);
+    if (fault != fields::FieldFault::None)
         throw UsageProblem(
-            QStringLiteral("%1 %2 is out of range; give %3").arg(option, text, range));
-    if (field.Value() != value) {
-        const int decimals = field.Mask().Decimals();
-        const QString wrong = decimals == 0 ? QStringLiteral("is not a whole number")
-                                            : QStringLiteral("has more than %1 decimal%2")
-                                                  .arg(decimals)
-                                                  .arg(decimals == 1 ? "" : "s");
-        throw UsageProblem(QStringLiteral("%1 %2 %3; give %4").arg(option, text, wrong, range));
-    }
-    return field.Value();
+            QStringLiteral("%1 %2 %3; give %4")
+                .arg(option, text, QString::fromStdString(fields::FaultWords(fault, mask)), range));
+    // "-0" is the field's 0.
+    return value == 0 ? 0.0 : value;
 }
 
 namespace {

@@ -77,6 +77,11 @@ bool IsStandardOutput(const QString& fileName);
 // standard output given twice, is a UsageProblem; checked before any work is done.
 void CheckOutputNames(const QList<QPair<QString, QString>>& outputs);
 
+// Whether writing the output file `output` would replace the file that `input` (a file the
+// command reads) names: the same path, or the file a link at `input` leads to (the safe write
+// replaces a link at `output` itself, never what it leads to).
+bool WouldReplace(const QString& output, const QString& input);
+
 // Writes the output files all or none (the program's safe-write routine), then those for
 // standard output to it. Errors are OutputErrors naming the file and the reason.
 void WriteOutputs(const QList<QPair<QString, QByteArray>>& files);

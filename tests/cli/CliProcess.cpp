@@ -49,8 +49,11 @@ void ExpectUsageError(const QStringList& arguments, const QString& message) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     const Outcome o = Quimbly(arguments);
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "quimbly: " + message + "\nTry \"quimbly --help\" for more information.\n");
-    EXPECT_EQ(o.out, QString());
+    // As text, so that a failure shows the two messages.
+    EXPECT_EQ(
+        o.err.toStdString(),
+        ("quimbly: " + message + "\nTry \"quimbly --help\" for more information.\n").toStdString());
+    EXPECT_EQ(o.out.toStdString(), std::string());
 }
 
 } // namespace cli_test

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/MapOutput.h"
+
+#include "cli/Commands.h"
+#include "fields/StressFigures.h"
+#include "platform/regional/NumberFormats.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cli {
+
+namespace {
+
+QString JsonList(const std::vector<double>& values) {
+    QStringList numbers;
+    for (double value : values)
+        numbers << JsonNumber(value);
+    return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+QString Percent(double value) {
+    return QString::fromStdString(regional::FormatPercent(value));
+}
+
+// The share as a whole percent, never rounded up to a share of paths that did not last; the
+// nudge keeps 0.29 (28.999... times 100) at 29.
+QString CellText(double share) {
+    return QString::number(std::floor(share * 100 + 1e-9), 'f', 0);
+}
+
+} // namespace
+
+QString MapJson(const stress::SuccessMap& map) {
+    QStringList rows;
+    for (const std::vector<double>& row : map.success)
+        rows << JsonList(row);
+    return QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":[%3]}\n")
+        .arg(JsonList(map.rates), JsonList(map.rows), rows.join(QLatin1Char(',')));
+}
+
+QString MapTable(const stress::SuccessMap& map, int N) {
+    const QString rowName =
+        map.volatilityRows ? QStringLiteral("Volatility") : QStringLiteral("Stocks");
+    QString text =
+        QStringLiteral("Percent of paths that last %1, by first-year withdrawal "
+                       "(percent of A) and %2:\n")
+            .arg(QString::fromStdString(fields::Years(N)),
+                 map.volatilityRows ? QStringLiteral("volatility") : QStringLiteral("stock share"));
+    int labelWidth = static_cast<int>(rowName.size());
+    for (double row : map.rows)
+        labelWidth = std::max(labelWidth, static_cast<int>(Percent(row).size()));
+    QStringList rates;
+    int cellWidth = static_cast<int>(CellText(1).size());
+    for (double rate : map.rates) {
+        rates << Percent(rate);
+        cellWidth = std::max(cellWidth, static_cast<int>(rates.back().size()));
+    }
+    text += rowName.leftJustified(labelWidth);
+    for (const QString& rate : rates)
+        text += QLatin1Char(' ') + rate.rightJustified(cellWidth);
+    text += QLatin1Char('\n');
+    for (std::size_t row = 0; row < map.rows.size(); ++row) {
+        text += Percent(map.rows[row]).rightJustified(labelWidth);
+        for (double share : map.success[row])
+            text += QLatin1Char(' ') + CellText(share).rightJustified(cellWidth);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace cli

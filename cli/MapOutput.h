@@ -1,0 +1,23 @@
+#pragma once
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quimbly stress --map: the map of what survives (stress/SuccessMap.h) as the command prints it.
+
+#include "stress/SuccessMap.h"
+
+#include <QString>
+
+namespace cli {
+
+// One line of JSON: {"rates":[2,2.25,...,7],"rows":[0,10,...,100],"success":[[...],...]}, the
+// rates in percent of A, the rows the stock shares (or volatilities) in percent, success[i]
+// the shares of paths (0 to 1) that last with row i, one per rate; numbers in the form of
+// the figures' JSON.
+QString MapJson(const stress::SuccessMap& map);
+
+// A table for people: a line saying what it holds, then a line of the rates and a line per
+// row (in rising order), each cell the percent of paths that last N years in whole percent,
+// rounded down as the window's map labels it (100 only when every path lasts); the rates and
+// rows in the regional percent format.
+QString MapTable(const stress::SuccessMap& map, int N);
+
+} // namespace cli

@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/StressInputs.h"
+
+#include "cli/Commands.h"
+#include "cli/IncomeOption.h"
+#include "fields/StressFields.h"
+#include "fields/StressFigures.h"
+#include "plan/PlanFields.h"
+#include "plan/PlanFile.h"
+#include "plan/PlanNames.h"
+#include "stress/SpendingRules.h"
+#include "stress/UsHistory.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+using fields::StressField;
+using fields::StressInput;
+
+QString Option(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+QString OptionName(const StressField& field) {
+    const QString name = Option(field.option);
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+bool Given(const QCommandLineParser& parser, StressInput input) {
+    return parser.isSet(Option(fields::FieldOf(input).option));
+}
+
+// The value of a field's option, as the window's field would hold it.
+double OptionValue(const QCommandLineParser& parser, StressInput input) {
+    const StressField& field = fields::FieldOf(input);
+    return ParseFieldValue(OptionName(field), SingleValue(parser, Option(field.option)), field.mask,
+                           field.low, field.high);
+}
+
+// Where the plan keeps a field: its plan file's number of the same name.
+const plan::NumberField& PlanNumber(StressInput input) {
+    const char* name = fields::FieldOf(input).option;
+    for (const plan::NumberField& number : plan::PlanNumbers)
+        if (std::strcmp(number.spec.key, name) == 0)
+            return number;
+    throw std::logic_error(std::string("no plan field for the option ") + name);
+}
+
+void SetFromOption(const QCommandLineParser& parser, plan::PlanInputs& inputs, StressInput input) {
+    PlanNumber(input).set(inputs, OptionValue(parser, input));
+}
+
+// A figure as the user gave it: the option and its text, or the plan's field and its value.
+QString Origin(const QCommandLineParser& parser, const plan::PlanInputs& inputs,
+               StressInput input) {
+    const StressField& field = fields::FieldOf(input);
+    if (Given(parser, input))
+        return OptionName(field) + QLatin1Char(' ') + SingleValue(parser, Option(field.option));
+    return QStringLiteral("the plan's %1 %2")
+        .arg(Option(field.option),
+             QString::fromStdString(plan::NumberText(PlanNumber(input).get(inputs))));
+}
+
+QString RuleWords() {
+    QStringList names;
+    for (const auto& [rule, name] : plan::RuleNames)
+        names << Option(name);
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           names.back();
+}
+
+QString ReadPlanFile(const QString& fileName, plan::PlanInputs& inputs) {
+    if (fileName.isEmpty())
+        throw UsageProblem(QStringLiteral("--plan needs a file name"));
+    try {
+        inputs = plan::ReadPlan(fileName);
+    } catch (const plan::PlanError& error) {
+        throw UsageProblem(QString::fromStdString(error.what()));
+    }
+    return fileName;
+}
+
+// The source: the plan's, or the one option of the three given. Returns how messages name it.
+QString ResolveSource(const QCommandLineParser& parser, plan::PlanInputs& inputs, bool fromPlan) {
+    static constexpr std::pair<const char*, plan::SourceKind> options[] = {
+        {"history", plan::SourceKind::History},
+        {"returns", plan::SourceKind::File},
+        {"lognormal", plan::SourceKind::Lognormal},
+    };
+    QString given;
+    for (const auto& [name, kind] : options) {
+        if (!parser.isSet(Option(name)))
+            continue;
+        if (!given.isEmpty())
+            throw UsageProblem(QStringLiteral("%1 and --%2 exclude each other").arg(given, name));
+        given = QStringLiteral("--") + Option(name);
+        inputs.source = kind;
+    }
+    if (parser.isSet(QStringLiteral("returns"))) {
+        const QString fileName = SingleValue(parser, QStringLiteral("returns"));
+        if (fileName.isEmpty())
+            throw UsageProblem(QStringLiteral("--returns needs a file name"));
+        // A plan written from these inputs names the file wherever it is written.
+        inputs.returnsFile = QFileInfo(fileName).absoluteFilePath().toStdString();
+    }
+    if (!given.isEmpty())
+        return given;
+    if (!fromPlan)
+        return QStringLiteral("the lognormal model");
+    return QStringLiteral("the plan's source \"%1\"")
+        .arg(Option(plan::NameOf(plan::SourceNames, inputs.source)));
+}
+
+// The spending rule: the plan's, or --rule's. Returns how messages name it.
+QString ResolveRule(const QCommandLineParser& parser, plan::PlanInputs& inputs, bool fromPlan) {
+    const QString name = SingleValue(parser, QStringLiteral("rule"));
+    if (!name.isNull()) {
+        const auto named = plan::Named(plan::RuleNames, name.toStdString());
+        if (!named)
+            throw UsageProblem(
+                QStringLiteral("--rule \"%1\" is none of the spending rules; give %2")
+                    .arg(name, RuleWords()));
+        inputs.rule = *named;
+    }
+    const QString word = Option(plan::NameOf(plan::RuleNames, inputs.rule));
+    if (fromPlan && name.isNull())
+        return QStringLiteral("the plan's rule \"%1\"").arg(word);
+    return QStringLiteral("--rule ") + word;
+}
+
+} // namespace
+
+StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
+    StressInputs resolved;
+    plan::PlanInputs& in = resolved.inputs;
+    const bool fromPlan = parser.isSet(QStringLiteral("plan"));
+    if (fromPlan)
+        resolved.planFile = ReadPlanFile(SingleValue(parser, QStringLiteral("plan")), in);
+
+    const QString sourceWords = ResolveSource(parser, in, fromPlan);
+    const bool historical = in.source != plan::SourceKind::Lognormal;
+    const QString ruleWords = ResolveRule(parser, in, fromPlan);
+    const bool usesW = stress::UsesWithdrawal(in.rule);
+    if (!usesW && Given(parser, StressInput::W))
+        throw UsageProblem(QStringLiteral("-W is not used with %1").arg(ruleWords));
+
+    // The plan's amounts, rates and years; without a plan, those it uses must be given.
+    // Re-solving works with R and I whatever the source.
+    const bool ratesUsed = !historical || in.rule == stress::SpendingRule::Resolve;
+    for (StressInput input :
+         {StressInput::A, StressInput::W, StressInput::R, StressInput::I, StressInput::N}) {
+        if (Given(parser, input)) {
+            SetFromOption(parser, in, input);
+            continue;
+        }
+        const bool unused = (input == StressInput::W && (!usesW || map)) ||
+                            ((input == StressInput::R || input == StressInput::I) && !ratesUsed);
+        if (!fromPlan && !unused) {
+            const StressField& field = fields::FieldOf(input);
+            throw UsageProblem(
+                QStringLiteral("%1 is missing; give %2")
+                    .arg(OptionName(field), FieldRange(field.mask, field.low, field.high)));
+        }
+    }
+
+    for (StressInput bound : {StressInput::Floor, StressInput::Ceiling}) {
+        if (!Given(parser, bound))
+            continue;
+        if (!stress::TakesBounds(in.rule))
+            throw UsageProblem(QStringLiteral("%1 is not used with %2")
+                                   .arg(OptionName(fields::FieldOf(bound)), ruleWords));
+        SetFromOption(parser, in, bound);
+    }
+    // A plan's own bounds are as the window took them; bounds given here must make sense.
+    if ((Given(parser, StressInput::Floor) || Given(parser, StressInput::Ceiling)) &&
+        in.floor > 0 && in.ceiling > 0 && in.floor > in.ceiling)
+        throw UsageProblem(QStringLiteral("%1 is above %2")
+                               .arg(Origin(parser, in, StressInput::Floor),
+                                    Origin(parser, in, StressInput::Ceiling)));
+    // A share of nothing is no rate to spend by.
+    if ((in.rule == stress::SpendingRule::Percent || in.rule == stress::SpendingRule::Guardrails) &&
+        !(in.A > 0))
+        throw UsageProblem(QStringLiteral("%1 needs -A above 0").arg(ruleWords));
+
+    if (parser.isSet(QStringLiteral("income"))) {
+        in.income = ParseIncomeOptions(parser.values(QStringLiteral("income")), in.N);
+    } else {
+        // The plan's items fit its own years; a shorter -N may end before one does.
+        for (std::size_t k = 0; k < in.income.size(); ++k)
+            if (in.income[k].lastYear > in.N)
+                throw UsageProblem(
+                    QStringLiteral("the plan's income item %1 %2 runs to year %3, past -N %4; "
+                                   "give --income to replace the plan's items")
+                        .arg(k + 1)
+                        .arg(QString::fromStdString(plan::Quoted(in.income[k].name)))
+                        .arg(in.income[k].lastYear)
+                        .arg(in.N));
+    }
+
+    for (StressInput input : {StressInput::Sigma, StressInput::Paths, StressInput::Seed,
+                              StressInput::Target, StressInput::Stocks, StressInput::Fee})
+        if (Given(parser, input))
+            SetFromOption(parser, in, input);
+    if (historical) {
+        // A historical source has its own paths: the lognormal model's options would be
+        // dropped without a word.
+        for (StressInput unused : {StressInput::Sigma, StressInput::Paths, StressInput::Seed})
+            if (Given(parser, unused))
+                throw UsageProblem(QStringLiteral("%1 is not used with %2")
+                                       .arg(OptionName(fields::FieldOf(unused)), sourceWords));
+    }
+
+    bool stocksAndBonds = false;
+    if (in.source == plan::SourceKind::History) {
+        const stress::ReturnsTable& history = stress::UsHistory();
+        if (static_cast<std::size_t>(in.N) > history.years.size())
+            throw UsageProblem(
+                QString::fromStdString(fields::HistoryYearsProblem(history.years.size())));
+        stocksAndBonds = history.stocksAndBonds;
+    }
+    if (in.source == plan::SourceKind::File) {
+        const QString path = QString::fromStdString(in.returnsFile);
+        try {
+            resolved.returnsTable =
+                stress::ReadReturnsFile(QFile::encodeName(path).toStdString(), in.N);
+        } catch (const stress::ReturnsFileError& error) {
+            const QString reason = QString::fromStdString(error.what());
+            // No other source to fall back on, as the window falls back on the lognormal model.
+            if (parser.isSet(QStringLiteral("returns")))
+                throw UsageProblem(
+                    QStringLiteral("--returns %1: %2")
+                        .arg(SingleValue(parser, QStringLiteral("returns")), reason));
+            throw UsageProblem(
+                QStringLiteral("Cannot read returns file \"%1\", named by plan file \"%2\": %3")
+                    .arg(path, resolved.planFile, reason));
+        }
+        stocksAndBonds = resolved.returnsTable->stocksAndBonds;
+    }
+    // The stock share mixes the two columns of a stock/bond table; nothing else has them.
+    if (Given(parser, StressInput::Stocks) && !stocksAndBonds)
+        throw UsageProblem(QStringLiteral("--stocks needs a table of stocks and bonds: --history "
+                                          "or a --returns file of year,stocks,bonds,inflation"));
+    return resolved;
+}
+
+} // namespace cli

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `quimbly stress --map`, run as a separate process: the grid's rates and rows, each cell the
+// success of a separate `quimbly stress` run with that cell's withdrawal and stock share (or
+// volatility), the text table against the JSON, and what --map does not go with.
+
+#include "tests/cli/CliProcess.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+using cli_test::Lines;
+using cli_test::Outcome;
+using cli_test::Quimbly;
+
+class StressMapTest : public ::testing::Test {
+protected:
+    testing_support::ScopedWorkDir dir;
+};
+
+QJsonObject Json(const QStringList& arguments) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const Outcome o = Quimbly(arguments);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    EXPECT_EQ(Lines(o.out).size(), 1);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(o.out.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << o.out.toStdString();
+    return json;
+}
+
+// A's cents times the rate's hundredths of a percent, in whole cents (halves up): the first
+// year's withdrawal as typed, worked out in integers.
+QString Withdrawal(std::int64_t centsOfA, int rateHundredths) {
+    const std::int64_t cents = (centsOfA * rateHundredths + 5000) / 10000;
+    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The grid's shape: 2.00 % to 7.00 % in quarters, and the rows given.
+void ExpectGrid(const QJsonObject& map, double rowStep) {
+    const QJsonArray rates = map.value("rates").toArray();
+    const QJsonArray rows = map.value("rows").toArray();
+    const QJsonArray success = map.value("success").toArray();
+    ASSERT_EQ(rates.size(), 21);
+    ASSERT_EQ(rows.size(), 11);
+    ASSERT_EQ(success.size(), 11);
+    for (int k = 0; k < 21; ++k)
+        EXPECT_EQ(rates[k].toDouble(), 2 + 0.25 * k);
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(rows[k].toDouble(), rowStep * k);
+        ASSERT_EQ(success[k].toArray().size(), 21);
+        for (const QJsonValue cell : success[k].toArray()) {
+            EXPECT_GE(cell.toDouble(-1), 0);
+            EXPECT_LE(cell.toDouble(2), 1);
+        }
+    }
+}
+
+TEST_F(StressMapTest, EachCellIsARunWithThatCellsWithdrawalAndStockShareOrVolatility) {
+    const std::int64_t centsOfA = 123456789; // 1,234,567.89: a rate of it is seldom whole cents
+    const struct {
+        const char* what;
+        QStringList plan; // the inputs but W and the row's
+        const char* rowOption;
+        double rowStep;
+        QList<QPair<int, int>> cells; // row, column
+    } cases[] = {
+        {"the history, with a fee and a pension",
+         {"--history", "-A", "1234567.89", "-N", "30", "--fee", "0.25", "--income",
+          "Pension:12000:10:30"},
+         "--stocks",
+         10,
+         {{0, 0}, {6, 8}, {3, 17}, {10, 20}}},
+        {"the lognormal model under the guardrails",
+         {"-A", "1234567.89", "-R", "5", "-I", "2.5", "-N", "25", "--paths", "1000", "--seed", "3",
+          "--rule", "guardrails", "--floor", "20000"},
+         "--sigma",
+         2,
+         {{0, 20}, {1, 3}, {5, 12}, {10, 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject map = Json(QStringList{"stress", "--map", "--json"} + c.plan);
+        ExpectGrid(map, c.rowStep);
+        const QJsonArray success = map.value("success").toArray();
+        for (const auto& [row, column] : c.cells) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(column).toStdString());
+            const QJsonObject run =
+                Json(QStringList{"stress", "--json", "-W", Withdrawal(centsOfA, 200 + 25 * column),
+                                 c.rowOption, QString::number(c.rowStep * row)} +
+                     c.plan);
+            EXPECT_EQ(success[row].toArray()[column].toDouble(-1), run.value("success").toDouble());
+        }
+    }
+}
+
+TEST_F(StressMapTest, APlansMapIsTheMapOfItsInputs) {
+    QFile plan("plan.qplan");
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write(R"({"format": "quimbly-plan", "version": 1, "A": 800000, "W": 40000, "N": 30,
+        "source": "history", "stocks": 60, "rule": "percent", "floor": 25000})");
+    plan.close();
+    const QStringList options{"--history", "-A",      "800000",  "-N",   "30",
+                              "--rule",    "percent", "--floor", "25000"};
+    const Outcome fromPlan = Quimbly({"stress", "--plan", "plan.qplan", "--map", "--json"});
+    EXPECT_EQ(fromPlan.status, 0);
+    EXPECT_EQ(fromPlan.out, Quimbly(QStringList{"stress", "--map", "--json"} + options).out);
+    // A saved plan beside the map keeps the plan's own W and stock share.
+    const Outcome saved =
+        Quimbly({"stress", "--plan", "plan.qplan", "--map", "--json", "--save-plan", "copy.qplan"});
+    EXPECT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.out, fromPlan.out);
+    EXPECT_EQ(
+        Quimbly({"stress", "--plan", "copy.qplan", "--json"}).out,
+        Quimbly(QStringList{"stress", "--json", "-W", "40000", "--stocks", "60"} + options).out);
+}
+
+TEST_F(StressMapTest, TheTableShowsEachCellInWholePercentRoundedDown) {
+    const QStringList plan{"stress", "--history", "-A", "1000000", "-N", "35", "--map"};
+    const QJsonObject map = Json(plan + QStringList{"--json"});
+    const Outcome o = Quimbly(plan);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, QString());
+    const QStringList lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 13);
+    EXPECT_EQ(lines[0], QStringLiteral("Percent of paths that last 35 years, by first-year "
+                                       "withdrawal (percent of A) and stock share:"));
+    const QStringList rates = lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(rates.size(), 22);
+    EXPECT_EQ(rates[0], QStringLiteral("Stocks"));
+    EXPECT_EQ(rates[1], QStringLiteral("2.00%"));
+    EXPECT_EQ(rates[2], QStringLiteral("2.25%"));
+    EXPECT_EQ(rates[21], QStringLiteral("7.00%"));
+    // Every column lines up under its rate.
+    for (const QString& line : lines.mid(1))
+        EXPECT_EQ(line.size(), lines[1].size()) << line.toStdString();
+    const QJsonArray success = map.value("success").toArray();
+    bool someNotWhole = false;
+    for (int row = 0; row < 11; ++row) {
+        const QStringList cells = lines[2 + row].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(cells.size(), 22);
+        EXPECT_EQ(cells[0], QStringLiteral("%1.00%").arg(10 * row));
+        for (int column = 0; column < 21; ++column) {
+            // The paths are the 118 windows of 35 years: count them back from the share.
+            const double share = success[row].toArray()[column].toDouble();
+            const auto lasting = static_cast<int>(std::lround(share * 118));
+            EXPECT_EQ(cells[1 + column].toInt(), lasting * 100 / 118)
+                << "row " << row << ", column " << column;
+            someNotWhole = someNotWhole || (lasting * 100) % 118 != 0;
+        }
+    }
+    EXPECT_TRUE(someNotWhole); // rounding down was put to the test
+}
+
+TEST_F(StressMapTest, WhatTheMapDoesNotGoWithIsAUsageError) {
+    const QStringList plan{"stress", "--history", "-A", "1000000", "-N", "30", "--map"};
+    const struct {
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {{"--paths-csv", "paths.csv"}, "--map and --paths-csv exclude each other"},
+        {{"--save-plan", "-"}, "--map and a file on standard output (-) exclude each other"},
+        {{"--sigma", "10"}, "--sigma is not used with --history"},
+    };
+    for (const auto& c : cases)
+        cli_test::ExpectUsageError(plan + c.options, c.message);
+    // Without a plan, the rates and the years it needs: only W is the map's own.
+    cli_test::ExpectUsageError({"stress", "--map", "-A", "1000", "-R", "5", "-N", "30"},
+                               "-I is missing; give a number from -9.99 to 99.99 with at most 2 "
+                               "decimals");
+}
+
+} // namespace
