@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/MapView.h"
 
+#include "fields/StressFigures.h"
 #include "platform/regional/NumberFormats.h"
 
 #include <QKeyEvent>
@@ -126,7 +127,7 @@ void MapView::paintEvent(QPaintEvent*) {
             painter.fillRect(cell, colour);
             painter.setPen(current_ ? Qt::black : Qt::gray);
             painter.drawText(cell, Qt::AlignCenter,
-                             QString::number(std::floor(share * 100 + 1e-9), 'f', 0));
+                             QString::fromStdString(fields::MapCellText(share)));
         }
     // The plan's cell, and the one chosen by the keys.
     const auto outline = [&](QPoint cell, const QPen& pen) {

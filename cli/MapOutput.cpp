@@ -25,10 +25,8 @@ QString Percent(double value) {
     return QString::fromStdString(regional::FormatPercent(value));
 }
 
-// The share as a whole percent, never rounded up to a share of paths that did not last; the
-// nudge keeps 0.29 (28.999... times 100) at 29.
 QString CellText(double share) {
-    return QString::number(std::floor(share * 100 + 1e-9), 'f', 0);
+    return QString::fromStdString(fields::MapCellText(share));
 }
 
 } // namespace

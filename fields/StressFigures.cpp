@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/StressFigures.h"
 
+#include <cmath>
+
 #include "platform/regional/NumberFormats.h"
 
 namespace fields {
@@ -61,6 +63,11 @@ std::string AverageSpendingSentence(double median) {
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart) {
     return Whole(static_cast<double>(windows)) + (windows == 1 ? " retirement" : " retirements") +
            " starting " + std::to_string(firstStart) + " to " + std::to_string(lastStart);
+}
+
+std::string MapCellText(double share) {
+    // The nudge keeps 0.29 (28.999... times 100) at 29.
+    return std::to_string(static_cast<long long>(std::floor(share * 100 + 1e-9)));
 }
 
 std::string HistoryYearsProblem(std::size_t rows) {

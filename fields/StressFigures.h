@@ -48,6 +48,10 @@ std::string WorstStartSentence(int worstStart, int worstYears,
 // that has none), CR LF line ends.
 std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows);
 
+// A cell of the map of what survives: the share (0 to 1) of paths that last as a whole
+// percent, never rounded up to a share of paths that did not last ("96" for 0.9675).
+std::string MapCellText(double share);
+
 // "1 year", "30 years".
 std::string Years(int N);
 
