@@ -241,7 +241,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     const int line = lblPointed->fontMetrics().lineSpacing();
     lblPointed->setFixedHeight(3 * line + line / 2);
     lblPointed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    chkRealMoney = new QCheckBox(tr("In &first-year money"), this);
+    chkRealMoney = new QCheckBox(tr("In first-&year money"), this);
     chkRealMoney->setObjectName(QStringLiteral("chkRealMoney"));
     chkRealMoney->setToolTip(
         tr("Each year's balances divided by the rise of prices since the start"));
@@ -266,7 +266,7 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mapSuccess = new chart::MapView(this);
     tabViews->addTab(mapSuccess, tr("&Map"));
     chtSpending = new SpendingChart(this);
-    tabViews->addTab(chtSpending, tr("Spen&ding"));
+    tabViews->addTab(chtSpending, tr("&Spending"));
     splChart->addWidget(tabViews);
     // Below the views: the plan's other income and expenses, and a history's retirements.
     tblIncome = new chart::IncomeTable(this);

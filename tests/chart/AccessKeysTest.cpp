@@ -3,13 +3,17 @@
 // underlined letter, "&P"), nor do two menus of one menu bar; so the key always reaches the
 // item it names. The shortcuts that both windows print with are Ctrl+P.
 
+#include "chart/CompareU.h"
 #include "help/StressHelpU.h"
 #include "preview/PrintPreviewU.h"
 #include "tests/chart/StressWindowFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 #include <map>
 
@@ -65,6 +69,40 @@ TEST_F(StressWindowTest, NoTwoItemsOfAMenuShareAnAccessKey) {
     }
     // The main window's, the preview's and the Stress Test window's bars and menus at least.
     EXPECT_GE(menus, 3 + 2 + 3 + 1 + 2);
+}
+
+// Alt and a letter reaches one thing of the window: its menu bar's menus, its buttons, check
+// boxes, tabs and its fields' labels.
+TEST_F(StressWindowTest, NoTwoControlsOfTheStressTestWindowShareAnAccessKey) {
+    Open();
+    ShowComparePlans(window);
+    for (QWidget* w : {static_cast<QWidget*>(window),
+                       static_cast<QWidget*>(window->findChild<TfrmCompare*>())}) {
+        ASSERT_NE(w, nullptr);
+        std::map<QChar, QString> taken;
+        const auto note = [&](const QString& caption, const QWidget* owner) {
+            if (owner->window() != w) // another window's, such as Compare Plans beside it
+                return;
+            const QChar key = AccessKey(caption);
+            if (key.isNull())
+                return;
+            const auto [at, fresh] = taken.emplace(key, caption);
+            EXPECT_TRUE(fresh) << w->objectName().toStdString() << ": \"" << caption.toStdString()
+                               << "\" and \"" << at->second.toStdString() << "\" share &"
+                               << QString(key).toStdString();
+        };
+        for (const QMenuBar* bar : w->findChildren<QMenuBar*>())
+            for (const QAction* menu : bar->actions())
+                note(menu->text(), bar);
+        for (const QAbstractButton* button : w->findChildren<QAbstractButton*>())
+            note(button->text(), button);
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            if (label->buddy())
+                note(label->text(), label);
+        for (const QTabWidget* tabs : w->findChildren<QTabWidget*>())
+            for (int t = 0; t < tabs->count(); ++t)
+                note(tabs->tabText(t), tabs);
+    }
 }
 
 TEST_F(StressWindowTest, BothWindowsThatPrintDoSoWithCtrlP) {
