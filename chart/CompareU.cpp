@@ -320,38 +320,18 @@ void TfrmCompare::StartRun(Column& column) {
     column.done = 0;
     column.total = column.inputs.N;
     column.runAgain = false;
-    auto job = std::make_unique<Job>();
-    job->generation = generation;
-    Job* j = job.get();
     const plan::PlanInputs inputs = column.inputs;
-    j->thread = std::jthread([this, j, id, generation, inputs] {
-        std::optional<stress::Result> result;
-        QString error;
-        try {
+    jobs_.push_back(chart::StartWorker<stress::Result>(
+        this, generation,
+        [inputs](const stress::RunControl& control) {
             // The returns file is read here too: a large one takes a good part of a second.
             const plan::RunInputs run = plan::ToRun(inputs);
-            stress::RunControl control;
-            control.cancel = &j->cancel;
-            control.progress = [this, id, generation](int done, int total) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, id, generation, done, total] {
-                        OnProgress(id, generation, done, total);
-                    },
-                    Qt::QueuedConnection);
-            };
-            result = stress::Run(run.plan, run.source, run.targetPercent, control);
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, generation, result = std::move(result), error] {
-                OnFinished(id, generation, result, error);
-            },
-            Qt::QueuedConnection);
-    });
-    jobs_.push_back(std::move(job));
+            return stress::Run(run.plan, run.source, run.targetPercent, control);
+        },
+        [this, id, generation](int done, int total) { OnProgress(id, generation, done, total); },
+        [this, id, generation](std::optional<stress::Result> result, QString error) {
+            OnFinished(id, generation, std::move(result), std::move(error));
+        }));
 }
 
 void TfrmCompare::OnProgress(quint64 id, quint64 generation, int done, int total) {

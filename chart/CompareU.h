@@ -13,6 +13,7 @@
 // window stops its runs; showing it again runs the plans they left without figures.
 
 #include "chart/CompareChart.h"
+#include "chart/WorkerJob.h"
 #include "plan/PlanInputs.h"
 #include "stress/StressModel.h"
 
@@ -116,11 +117,6 @@ private:
         QString note;          // why it is not current
         bool runAgain = false; // its run was stopped with the window
     };
-    struct Job {
-        quint64 generation = 0;
-        std::atomic<bool> cancel{false};
-        std::jthread thread;
-    };
 
     Column* Find(quint64 id);
     int IndexOf(quint64 id) const;
@@ -141,7 +137,7 @@ private:
     void ColumnMenu(int column, const QPoint& globalPos);
 
     std::vector<Column> columns_;
-    std::vector<std::unique_ptr<Job>> jobs_;
+    std::vector<std::unique_ptr<chart::WorkerJob>> jobs_;
     quint64 generation_ = 0;
     quint64 nextId_ = 0;
     QString lastFolder_;

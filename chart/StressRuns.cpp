@@ -11,6 +11,7 @@
 #include "chart/SpendingChart.h"
 #include "chart/StressU.h"
 #include "chart/WindowsTable.h"
+#include "chart/WorkerJob.h"
 #include "fields/FieldRange.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanRun.h"
@@ -169,32 +170,12 @@ template <typename T>
 void TfrmStress::Launch(std::function<std::optional<T>(const stress::RunControl&)> work,
                         void (TfrmStress::*finish)(quint64, std::optional<T>, QString)) {
     const quint64 generation = generation_;
-    auto job = std::make_unique<Job>();
-    job->generation = generation;
-    Job* j = job.get();
-    j->thread = std::jthread([this, j, generation, work = std::move(work), finish] {
-        stress::RunControl control;
-        control.cancel = &j->cancel;
-        control.progress = [this, generation](int done, int total) {
-            QMetaObject::invokeMethod(
-                this, [this, generation, done, total] { OnProgress(generation, done, total); },
-                Qt::QueuedConnection);
-        };
-        std::optional<T> result;
-        QString error;
-        try {
-            result = work(control);
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, finish, result = std::move(result), error] {
-                (this->*finish)(generation, result, error);
-            },
-            Qt::QueuedConnection);
-    });
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(chart::StartWorker<T>(
+        this, generation, std::move(work),
+        [this, generation](int done, int total) { OnProgress(generation, done, total); },
+        [this, generation, finish](std::optional<T> result, QString error) {
+            (this->*finish)(generation, std::move(result), std::move(error));
+        }));
 }
 
 // Asks every run to stop; with `wait`, also waits for them (the window is going away).

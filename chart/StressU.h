@@ -17,6 +17,7 @@
 
 #include "chart/ChartOutput.h"
 #include "chart/StressEntry.h"
+#include "chart/WorkerJob.h"
 #include "fields/StressFields.h"
 #include "plan/PlanInputs.h"
 #include "stress/StressModel.h"
@@ -198,12 +199,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // A run on its worker thread.
-    struct Job {
-        quint64 generation = 0;
-        std::atomic<bool> cancel{false};
-        std::jthread thread;
-    };
     struct Inputs {
         stress::Plan plan;
         stress::Source source;
@@ -259,7 +254,7 @@ private:
     QString planFile_;
     bool planModified_ = false;
     bool applying_ = false; // filling the fields from a plan: no change of the user's
-    std::vector<std::unique_ptr<Job>> jobs_;
+    std::vector<std::unique_ptr<chart::WorkerJob>> jobs_;
     quint64 generation_ = 0;
     std::optional<Inputs> running_;
     std::optional<stress::Result> shown_;
