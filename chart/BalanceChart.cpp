@@ -2,6 +2,7 @@
 #include "chart/BalanceChart.h"
 
 #include "chart/ChartAxes.h"
+#include "chart/ChartColours.h"
 #include "platform/regional/NumberFormats.h"
 
 #include <QAreaSeries>
@@ -27,17 +28,9 @@ const QColor PickedColour(20, 20, 20);
 constexpr qreal LineWidth = 2.5;
 constexpr qreal WindowLineWidth = 1;
 
-// Faded, as a disabled control is: still there to compare, plainly not the answer. The
-// colours themselves are faded, not the chart's opacity, under which the pieces of a line
-// show where they meet (and a graphics effect on a chart item is not safe in Qt).
+// The colour drawn: faded while the figures are not those of the inputs shown.
 QColor Shade(const QColor& colour, bool current) {
-    if (current)
-        return colour;
-    QColor faded = colour;
-    constexpr double Keep = 0.3;
-    faded.setRgbF(1 - Keep * (1 - colour.redF()), 1 - Keep * (1 - colour.greenF()),
-                  1 - Keep * (1 - colour.blueF()));
-    return faded;
+    return current ? colour : chart::Faded(colour);
 }
 
 QString Money(double value) {

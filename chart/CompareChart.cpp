@@ -2,6 +2,7 @@
 #include "chart/CompareChart.h"
 
 #include "chart/ChartAxes.h"
+#include "chart/ChartColours.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -18,14 +19,9 @@ constexpr qreal LineWidth = 2.5;
 // A band lets the others and the medians show through it.
 constexpr int BandAlpha = 48;
 
-// Faded towards white, as a disabled control is.
-QColor Faded(const QColor& colour) {
-    constexpr double Keep = 0.35;
-    QColor faded;
-    faded.setRgbF(1 - Keep * (1 - colour.redF()), 1 - Keep * (1 - colour.greenF()),
-                  1 - Keep * (1 - colour.blueF()));
-    return faded;
-}
+// The plans' colours fade a little less than the balance chart's: several lines stay told
+// apart.
+constexpr double KeptWhenStale = 0.35;
 
 } // namespace
 
@@ -71,7 +67,7 @@ void CompareChart::ShowPlans(const std::vector<ComparedPlan>& plans, bool bands,
         const std::vector<stress::BalanceBand>& balances =
             firstYearMoney && !plan.result->realBalances.empty() ? plan.result->realBalances
                                                                  : plan.result->balances;
-        const QColor colour = plan.current ? plan.colour : Faded(plan.colour);
+        const QColor colour = plan.current ? plan.colour : Faded(plan.colour, KeptWhenStale);
         QList<QPointF> median, low, highs;
         for (std::size_t year = 0; year < balances.size(); ++year) {
             const stress::BalanceBand& b = balances[year];

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/IncomeTable.h"
 
+#include "plan/PlanFields.h"
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
@@ -14,11 +15,10 @@ namespace chart {
 
 namespace {
 
-// The ranges a plan file holds (an expense as far as the mask's minus goes).
-constexpr double LowestAmount = -999999999.99;
-constexpr double HighestAmount = 9999999999.99;
-constexpr const char* AmountMask = "$#,###,###,###.##";
-constexpr const char* YearMask = "####";
+// An amount as a plan holds it (an expense as far as the mask's minus goes), and a year as the
+// years' field takes it.
+const plan::NumberLimits& Amount = plan::IncomeAmountLimits;
+const fields::StressField& Year = fields::FieldOf(fields::StressInput::N);
 
 } // namespace
 
@@ -119,12 +119,12 @@ QWidget* IncomeDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     auto* field = new entry::NumericField(parent);
     if (column == IncomeTable::Amount) {
         field->setDataType(entry::NumericType::Double);
-        field->setRange(LowestAmount, HighestAmount);
-        field->setPictureMask(QString::fromLatin1(AmountMask));
+        field->setRange(Amount.low, Amount.high);
+        field->setPictureMask(QString::fromLatin1(Amount.mask));
     } else {
         field->setDataType(entry::NumericType::LongInt);
-        field->setRange(1, 1000);
-        field->setPictureMask(QString::fromLatin1(YearMask));
+        field->setRange(Year.low, Year.high);
+        field->setPictureMask(QString::fromLatin1(Year.mask));
     }
     return field;
 }
@@ -142,9 +142,10 @@ void IncomeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* field = qobject_cast<entry::NumericField*>(editor)) {
         const double value = field->value();
         if (index.column() == IncomeTable::Amount)
-            model->setData(index, std::clamp(value, LowestAmount, HighestAmount), Qt::EditRole);
+            model->setData(index, std::clamp(value, Amount.low, Amount.high), Qt::EditRole);
         else
-            model->setData(index, static_cast<int>(std::clamp(std::round(value), 1.0, 1000.0)),
+            model->setData(index,
+                           static_cast<int>(std::clamp(std::round(value), Year.low, Year.high)),
                            Qt::EditRole);
         return;
     }

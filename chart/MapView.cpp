@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart/MapView.h"
 
+#include "chart/ChartColours.h"
 #include "fields/StressFigures.h"
 #include "platform/regional/NumberFormats.h"
 
@@ -123,7 +124,7 @@ void MapView::paintEvent(QPaintEvent*) {
             const QRectF cell(grid.left() + column * w, grid.top() + (rows - 1 - row) * h, w, h);
             QColor colour = ShareColour(share);
             if (!current_)
-                colour = colour.lighter(160);
+                colour = Faded(colour);
             painter.fillRect(cell, colour);
             painter.setPen(current_ ? Qt::black : Qt::gray);
             painter.drawText(cell, Qt::AlignCenter,

@@ -2,6 +2,7 @@
 #include "chart/SpendingChart.h"
 
 #include "chart/ChartAxes.h"
+#include "chart/ChartColours.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
@@ -69,7 +70,9 @@ void SpendingChart::Clear() {
 }
 
 void SpendingChart::SetCurrent(bool current) {
-    const auto shade = [current](QColor colour) { return current ? colour : colour.lighter(150); };
+    const auto shade = [current](const QColor& colour) {
+        return current ? colour : chart::Faded(colour);
+    };
     band_->setColor(shade(BandColour));
     band_->setBorderColor(shade(BandColour));
     median_->setPen(QPen(shade(MedianColour), LineWidth));

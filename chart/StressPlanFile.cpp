@@ -29,6 +29,7 @@ namespace {
 
 const QString LastInputsKey = QStringLiteral("StressTest/LastInputs");
 const QString RecentPlansKey = QStringLiteral("StressTest/RecentPlans");
+const QString PlanFileKey = QStringLiteral("StressTest/PlanFile");
 constexpr int MaxRecentPlans = 5;
 
 QString PlanFilter() {
@@ -233,8 +234,9 @@ void TfrmStress::FillRecentMenu() {
 }
 
 void TfrmStress::KeepInputs() const {
-    forms::ProgramSettings()->setValue(LastInputsKey, plan::PlanBytes(CurrentInputs()));
-    forms::ProgramSettings()->setValue(QStringLiteral("StressTest/PlanFile"), planFile_);
+    const auto settings = forms::ProgramSettings();
+    settings->setValue(LastInputsKey, plan::PlanBytes(CurrentInputs()));
+    settings->setValue(PlanFileKey, planFile_);
 }
 
 bool TfrmStress::RestoreInputs() {
@@ -251,7 +253,7 @@ bool TfrmStress::RestoreInputs() {
         return false;
     }
     ApplyInputs(inputs);
-    planFile_ = settings->value(QStringLiteral("StressTest/PlanFile")).toString();
+    planFile_ = settings->value(PlanFileKey).toString();
     // Unsaved changes, if any, are the inputs themselves: the plan's file may hold others.
     plan::PlanInputs saved;
     bool same = false;

@@ -268,13 +268,7 @@ void TfrmStress::OnMapFinished(quint64 generation, std::optional<stress::Success
 }
 
 void TfrmStress::TakeMapCell(double ratePercent, double row) {
-    stress::Plan plan = shownInputs_ ? shownInputs_->plan : stress::Plan{};
-    stress::Source source;
-    if (history_)
-        source.history = stress::ReturnsTable{};
-    plan.A = edtA->value();
-    stress::SetCell(plan, source, ratePercent, row);
-    edtW->setValue(plan.W);
+    edtW->setValue(stress::CellWithdrawal(edtA->value(), ratePercent));
     if (history_)
         edtStocks->setValue(row);
     else

@@ -635,10 +635,7 @@ TfrmStress* ShowStressTest(QWidget* owner, const chart::StressStart& start) {
     } else if (!frmStress->isVisible()) {
         // A calculation made since the window last took one starts it; else it shows the
         // inputs it was left with.
-        if (start.fromCalculation &&
-            (start.plan.A != taken.plan.A || start.plan.W != taken.plan.W ||
-             start.plan.R != taken.plan.R || start.plan.I != taken.plan.I ||
-             start.plan.N != taken.plan.N)) {
+        if (start.fromCalculation && start.plan != taken.plan) {
             frmStress->SetPlan(start);
             taken = start;
         } else {

@@ -119,11 +119,6 @@ int WindowsTable::WindowAt(int row) const {
     return index.isValid() ? index.row() : -1;
 }
 
-int WindowsTable::RowOf(int window) const {
-    const QModelIndex index = sorted_->mapFromSource(model_->index(window, 0));
-    return index.isValid() ? index.row() : -1;
-}
-
 int WindowsTable::chosenWindow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : WindowAt(rows.front().row());

@@ -42,11 +42,9 @@ public:
     explicit WindowsTable(QWidget* parent = nullptr);
 
     void SetWindows(std::vector<stress::WindowFigures> windows);
-    WindowsModel* windowsModel() const { return model_; }
     // The window (its place in the run's list, by start year) of a row as the table is now
-    // sorted, and the row that shows a window; -1 for none.
+    // sorted; -1 for none.
     int WindowAt(int row) const;
-    int RowOf(int window) const;
     // The window chosen, or -1.
     int chosenWindow() const;
 

@@ -27,7 +27,7 @@ stress::IncomeItem ParseIncome(const QString& value, int N) {
             fault.replace(0, subject.size(), "the name");
         throw UsageProblem(QStringLiteral("%1 %2").arg(context, QString::fromStdString(fault)));
     }
-    const plan::NumberSpec& amount = plan::IncomeAmountSpec;
+    const plan::NumberLimits& amount = plan::IncomeAmountLimits;
     item.amount = ParseFieldValue(context + QStringLiteral(" the amount"), parts[1], amount.mask,
                                   amount.low, amount.high);
     item.firstYear = static_cast<int>(

@@ -48,7 +48,7 @@ double OptionValue(const QCommandLineParser& parser, StressInput input) {
 const plan::NumberField& PlanNumber(StressInput input) {
     const char* name = fields::FieldOf(input).option;
     for (const plan::NumberField& number : plan::PlanNumbers)
-        if (std::strcmp(number.spec.key, name) == 0)
+        if (std::strcmp(number.limits.key, name) == 0)
             return number;
     throw std::logic_error(std::string("no plan field for the option ") + name);
 }

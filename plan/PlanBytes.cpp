@@ -75,7 +75,7 @@ private:
 
 double NumberOf(const PlanInputs& inputs, std::string_view key) {
     for (const NumberField& field : PlanNumbers)
-        if (key == field.spec.key)
+        if (key == field.limits.key)
             return field.get(inputs);
     return NAN;
 }

@@ -20,13 +20,13 @@ namespace {
 
 using fields::StressInput;
 
-constexpr NumberSpec Spec(StressInput input) {
+constexpr NumberLimits LimitsOf(StressInput input) {
     const fields::StressField& field = fields::FieldOf(input);
     return {field.option, field.mask, field.low, field.high};
 }
 
 // Floor and ceiling are amounts in first-year money, like W.
-constexpr NumberSpec AmountLikeW(const char* key) {
+constexpr NumberLimits AmountLikeW(const char* key) {
     const fields::StressField& w = fields::FieldOf(StressInput::W);
     return {key, w.mask, w.low, w.high};
 }
@@ -35,27 +35,27 @@ constexpr NumberSpec AmountLikeW(const char* key) {
 
 // The whole numbers' `set` casts only what NumberFault passed: whole and within the field.
 const std::array<NumberField, 13> PlanNumbers = {{
-    {Spec(StressInput::A), [](const PlanInputs& p) { return p.A; },
+    {LimitsOf(StressInput::A), [](const PlanInputs& p) { return p.A; },
      [](PlanInputs& p, double v) { p.A = v; }},
-    {Spec(StressInput::W), [](const PlanInputs& p) { return p.W; },
+    {LimitsOf(StressInput::W), [](const PlanInputs& p) { return p.W; },
      [](PlanInputs& p, double v) { p.W = v; }},
-    {Spec(StressInput::R), [](const PlanInputs& p) { return p.R; },
+    {LimitsOf(StressInput::R), [](const PlanInputs& p) { return p.R; },
      [](PlanInputs& p, double v) { p.R = v; }},
-    {Spec(StressInput::I), [](const PlanInputs& p) { return p.I; },
+    {LimitsOf(StressInput::I), [](const PlanInputs& p) { return p.I; },
      [](PlanInputs& p, double v) { p.I = v; }},
-    {Spec(StressInput::N), [](const PlanInputs& p) { return double(p.N); },
+    {LimitsOf(StressInput::N), [](const PlanInputs& p) { return double(p.N); },
      [](PlanInputs& p, double v) { p.N = static_cast<int>(v); }},
-    {Spec(StressInput::Sigma), [](const PlanInputs& p) { return p.sigma; },
+    {LimitsOf(StressInput::Sigma), [](const PlanInputs& p) { return p.sigma; },
      [](PlanInputs& p, double v) { p.sigma = v; }},
-    {Spec(StressInput::Paths), [](const PlanInputs& p) { return double(p.paths); },
+    {LimitsOf(StressInput::Paths), [](const PlanInputs& p) { return double(p.paths); },
      [](PlanInputs& p, double v) { p.paths = static_cast<std::int64_t>(v); }},
-    {Spec(StressInput::Seed), [](const PlanInputs& p) { return double(p.seed); },
+    {LimitsOf(StressInput::Seed), [](const PlanInputs& p) { return double(p.seed); },
      [](PlanInputs& p, double v) { p.seed = static_cast<std::uint64_t>(v); }},
-    {Spec(StressInput::Stocks), [](const PlanInputs& p) { return p.stockShare; },
+    {LimitsOf(StressInput::Stocks), [](const PlanInputs& p) { return p.stockShare; },
      [](PlanInputs& p, double v) { p.stockShare = v; }},
-    {Spec(StressInput::Fee), [](const PlanInputs& p) { return p.feePercent; },
+    {LimitsOf(StressInput::Fee), [](const PlanInputs& p) { return p.feePercent; },
      [](PlanInputs& p, double v) { p.feePercent = v; }},
-    {Spec(StressInput::Target), [](const PlanInputs& p) { return p.targetPercent; },
+    {LimitsOf(StressInput::Target), [](const PlanInputs& p) { return p.targetPercent; },
      [](PlanInputs& p, double v) { p.targetPercent = v; }},
     {AmountLikeW("floor"), [](const PlanInputs& p) { return p.floor; },
      [](PlanInputs& p, double v) { p.floor = v; }},
@@ -74,13 +74,14 @@ std::string NumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string NumberFault(const NumberSpec& spec, double value) {
-    const fields::FieldFault fault = fields::CheckFieldValue(value, spec.mask, spec.low, spec.high);
+std::string NumberFault(const NumberLimits& limits, double value) {
+    const fields::FieldFault fault =
+        fields::CheckFieldValue(value, limits.mask, limits.low, limits.high);
     if (fault == fields::FieldFault::None)
         return {};
-    return std::string("\"") + spec.key + "\" " + NumberText(value) + " " +
-           fields::FaultWords(fault, spec.mask) + "; give " +
-           fields::RangeWords(spec.mask, spec.low, spec.high);
+    return std::string("\"") + limits.key + "\" " + NumberText(value) + " " +
+           fields::FaultWords(fault, limits.mask) + "; give " +
+           fields::RangeWords(limits.mask, limits.low, limits.high);
 }
 
 std::string YearFault(const char* key, double year, int N) {
@@ -159,7 +160,7 @@ std::string Quoted(std::string_view text) {
 
 std::string PlanFault(const PlanInputs& inputs) {
     for (const NumberField& field : PlanNumbers)
-        if (std::string fault = NumberFault(field.spec, field.get(inputs)); !fault.empty())
+        if (std::string fault = NumberFault(field.limits, field.get(inputs)); !fault.empty())
             return fault;
     if (!NameOf(SourceNames, inputs.source))
         return "\"source\" is none of the sources";
@@ -174,7 +175,7 @@ std::string PlanFault(const PlanInputs& inputs) {
         const IncomeItem& item = inputs.income[k];
         std::string fault = NameFault(item.name);
         if (fault.empty())
-            fault = NumberFault(IncomeAmountSpec, item.amount);
+            fault = NumberFault(IncomeAmountLimits, item.amount);
         if (fault.empty())
             fault = YearFault("first_year", item.firstYear, inputs.N);
         if (fault.empty())

@@ -14,7 +14,7 @@
 namespace plan {
 
 // A number of a plan: its key, and the mask and bounds of the field that takes it.
-struct NumberSpec {
+struct NumberLimits {
     const char* key;
     const char* mask;
     double low;
@@ -24,7 +24,7 @@ struct NumberSpec {
 // A number of the plan itself, with where it lives in the inputs. `set` takes only a value
 // that NumberFault passed.
 struct NumberField {
-    NumberSpec spec;
+    NumberLimits limits;
     double (*get)(const PlanInputs&);
     void (*set)(PlanInputs&, double);
 };
@@ -33,15 +33,15 @@ struct NumberField {
 extern const std::array<NumberField, 13> PlanNumbers;
 
 // An income item's amount: like A, or below zero for an expense, as far as its mask goes.
-inline constexpr NumberSpec IncomeAmountSpec{"amount", "$#,###,###,###.##", -999999999.99,
-                                             9999999999.99};
+inline constexpr NumberLimits IncomeAmountLimits{"amount", "$#,###,###,###.##", -999999999.99,
+                                                 9999999999.99};
 // An income item's year (`key` is "first_year" or "last_year"): empty when it is a whole
 // number from 1 to the plan's N, else the reason.
 std::string YearFault(const char* key, double year, int N);
 
 // Empty when the field takes `value`; else the reason, e.g. "\"fee\" 12 is out of range;
 // give a number from 0.00 to 9.99 with at most 2 decimals".
-std::string NumberFault(const NumberSpec& spec, double value);
+std::string NumberFault(const NumberLimits& limits, double value);
 
 // An income item's name (UTF-8): empty when it may be one, else the reason, subject first
 // ("\"name\" is empty").

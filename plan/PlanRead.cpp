@@ -160,7 +160,7 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const
     if (std::string fault = NameFault(item.name); !fault.empty())
         Fail(context + fault);
     item.amount = Number(object, "amount", context);
-    if (std::string fault = NumberFault(IncomeAmountSpec, item.amount); !fault.empty())
+    if (std::string fault = NumberFault(IncomeAmountLimits, item.amount); !fault.empty())
         Fail(context + fault);
     const double first = Number(object, "first_year", context);
     if (std::string fault = YearFault("first_year", first, N); !fault.empty())
@@ -205,10 +205,10 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
 
     PlanInputs inputs;
     for (const NumberField& field : PlanNumbers) {
-        if (!top.contains(QLatin1String(field.spec.key)))
+        if (!top.contains(QLatin1String(field.limits.key)))
             continue;
-        const double value = Number(top, field.spec.key, {});
-        if (std::string fault = NumberFault(field.spec, value); !fault.empty())
+        const double value = Number(top, field.limits.key, {});
+        if (std::string fault = NumberFault(field.limits, value); !fault.empty())
             Fail(fault);
         field.set(inputs, value);
     }

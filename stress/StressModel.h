@@ -93,6 +93,7 @@ struct Plan {
     double floor = 0;   // first-year money, 0 for none; every rule but the first
     double ceiling = 0; // the same
     std::vector<IncomeItem> income{};
+    bool operator==(const Plan&) const = default;
 };
 
 // Where the growth factors come from: the lognormal model, or the returns file when

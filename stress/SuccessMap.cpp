@@ -24,9 +24,13 @@ std::vector<double> MapRows(bool volatility) {
     return rows;
 }
 
-void SetCell(Plan& plan, Source& source, double ratePercent, double row) {
+double CellWithdrawal(double A, double ratePercent) {
     // The rate is a whole number of hundredths of a percent: W in cents, as typed.
-    plan.W = static_cast<double>(std::llround(plan.A * ratePercent)) / 100;
+    return static_cast<double>(std::llround(A * ratePercent)) / 100;
+}
+
+void SetCell(Plan& plan, Source& source, double ratePercent, double row) {
+    plan.W = CellWithdrawal(plan.A, ratePercent);
     if (source.history)
         source.stockShare = row;
     else

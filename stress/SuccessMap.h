@@ -26,6 +26,9 @@ struct SuccessMap {
 std::vector<double> MapRates();
 std::vector<double> MapRows(bool volatility);
 
+// A cell's first-year withdrawal: `ratePercent` of A, to the cent.
+double CellWithdrawal(double A, double ratePercent);
+
 // The plan and source of one cell: W = rate percent of A; the stock share (or, for the
 // lognormal model, the volatility) = row.
 void SetCell(Plan& plan, Source& source, double ratePercent, double row);
