@@ -2,6 +2,7 @@
 #include "chart/IncomeTable.h"
 
 #include "plan/PlanFields.h"
+#include "plan/Utf8Text.h"
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
@@ -44,7 +45,7 @@ IncomeTable::IncomeTable(QWidget* parent) : QTableWidget(0, ColumnCount, parent)
 }
 
 void IncomeTable::SetRow(int row, const stress::IncomeItem& item) {
-    auto* name = new QTableWidgetItem(QString::fromStdString(item.name));
+    auto* name = new QTableWidgetItem(plan::Utf8Text(item.name));
     auto* amount = new QTableWidgetItem;
     amount->setData(Qt::EditRole, item.amount);
     amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "chart/IncomeTable.h"
 #include "chart/StressU.h"
 #include "plan/PlanFile.h"
+#include "plan/Utf8Text.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/SaveDialog.h"
@@ -88,7 +89,7 @@ void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
     case plan::SourceKind::File:
         // A file that has moved is reported (LoadReturnsFile says why); the plan opens with
         // the lognormal model.
-        if (!LoadReturnsFile(QString::fromStdString(in.returnsFile)))
+        if (!LoadReturnsFile(plan::Utf8Text(in.returnsFile)))
             UseLognormal();
         break;
     }

@@ -15,6 +15,7 @@
 #include "fields/StressFigures.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanRun.h"
+#include "plan/Utf8Text.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 
@@ -161,7 +162,7 @@ Outputs CheckOutputs(const QCommandLineParser& parser, const StressInputs& given
         // What the command reads is not what it writes over: a returns file would be lost;
         // so would a plan under anything but a plan (--save-plan may update it).
         if (given.inputs.source == plan::SourceKind::File &&
-            WouldReplace(fileName, QString::fromStdString(given.inputs.returnsFile)))
+            WouldReplace(fileName, plan::Utf8Text(given.inputs.returnsFile)))
             throw UsageProblem(
                 QStringLiteral("%1 \"%2\" would replace the returns file").arg(option, fileName));
         if (option != QLatin1String("--save-plan") && !given.planFile.isEmpty() &&

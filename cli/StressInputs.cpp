@@ -8,6 +8,7 @@
 #include "plan/PlanFields.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
+#include "plan/Utf8Text.h"
 #include "stress/SpendingRules.h"
 #include "stress/UsHistory.h"
 
@@ -226,7 +227,7 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
         stocksAndBonds = history.stocksAndBonds;
     }
     if (in.source == plan::SourceKind::File) {
-        const QString path = QString::fromStdString(in.returnsFile);
+        const QString path = plan::Utf8Text(in.returnsFile);
         try {
             resolved.returnsTable =
                 stress::ReadReturnsFile(QFile::encodeName(path).toStdString(), in.N);

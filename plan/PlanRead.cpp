@@ -5,6 +5,7 @@
 #include "plan/PlanFields.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
+#include "plan/Utf8Text.h"
 #include "stress/BoundedFile.h"
 
 #include <QDir>
@@ -78,6 +79,34 @@ const char* TypeWords(QJsonValue::Type type) {
 
 std::string Key(const char* key) {
     return std::string("\"") + key + "\"";
+}
+
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+constexpr qsizetype MarkBytes = 3;
+constexpr qsizetype EscapeBytes = 6; // \uFEFF
+
+// Qt's reader drops a U+FEFF at the start of a string, taking it for a byte order mark: a name
+// that begins with one would change unseen. Written as its escape it is kept. Outside a string
+// it is no JSON either way. The bytes are copied only when they hold one.
+QByteArray MarksEscaped(const QByteArray& json) {
+    if (!json.contains(ByteOrderMark))
+        return json;
+    QByteArray escaped(json.constData(), json.size());
+    return escaped.replace(ByteOrderMark, "\\uFEFF");
+}
+
+// Where an offset into MarksEscaped(json) lies in json.
+qsizetype OffsetBeforeEscapes(const QByteArray& json, qsizetype offset) {
+    qsizetype added = 0;
+    for (qsizetype at = json.indexOf(ByteOrderMark); at >= 0;
+         at = json.indexOf(ByteOrderMark, at + MarkBytes)) {
+        if (at + added >= offset)
+            break;
+        if (offset < at + added + EscapeBytes)
+            return at;
+        added += EscapeBytes - MarkBytes;
+    }
+    return offset - added;
 }
 
 // A number as the program keeps it: a zero without its sign.
@@ -181,17 +210,17 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const
 PlanInputs Reader::Parse(const QByteArray& bytes) const {
     if (bytes.size() > MaxPlanFileBytes)
         Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
-    // Without copying: the parser stays inside the bytes given.
+    // Without copying: the parser stays inside the bytes given (MarksEscaped aside).
     const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     const QByteArray json = QByteArray::fromRawData(bytes.constData() + bom, bytes.size() - bom);
     // Qt's reader would take a byte that is not UTF-8 as U+FFFD: a name would change unseen.
     if (!QByteArrayView(json).isValidUtf8())
         Fail("it is not a plan file (not UTF-8 text)");
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(MarksEscaped(json), &error);
     if (error.error != QJsonParseError::NoError)
         Fail("it is not a plan file (not JSON: " + error.errorString().toStdString() +
-             " near byte " + std::to_string(error.offset + bom) + ")");
+             " near byte " + std::to_string(OffsetBeforeEscapes(json, error.offset) + bom) + ")");
     if (!document.isObject())
         NotAPlan();
     const QJsonObject top = document.object();
@@ -252,7 +281,7 @@ PlanInputs ReadPlan(const QString& path) {
     PlanInputs inputs = reader.Parse(ReadBounded(reader, path));
     // A plan written beside its returns file keeps working when the two move together.
     if (!inputs.returnsFile.empty()) {
-        const QString file = QString::fromStdString(inputs.returnsFile);
+        const QString file = Utf8Text(inputs.returnsFile);
         if (QFileInfo(file).isRelative())
             inputs.returnsFile =
                 QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(file)).toStdString();

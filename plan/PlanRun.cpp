@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plan/PlanRun.h"
+#include "plan/Utf8Text.h"
 
 #include "fields/StressFigures.h"
 #include "stress/UsHistory.h"
@@ -54,7 +55,7 @@ RunInputs ToRun(const PlanInputs& inputs) {
     case SourceKind::File:
         break;
     }
-    const QString path = QString::fromStdString(inputs.returnsFile);
+    const QString path = Utf8Text(inputs.returnsFile);
     stress::ReturnsTable table;
     try {
         table = stress::ReadReturnsFile(QFile::encodeName(path).toStdString(), inputs.N);

@@ -35,6 +35,11 @@ protected:
         in.stockShare = 60;
         in.feePercent = 0.35;
         in.targetPercent = 95;
+        in.rule = plan::SpendingRule::Guardrails;
+        in.floor = 30000;
+        in.ceiling = 60000;
+        // The second name begins with an invisible U+FEFF, as pasted text may.
+        in.income = {{"Pension", 12000, 5, 32, true}, {"\xEF\xBB\xBFRoof", -20000, 3, 3, false}};
         return in;
     }
 
@@ -100,7 +105,8 @@ TEST_F(PlanFileWindowTest, ABadPlanIsNamedAndTheWindowKeepsItsInputs) {
     const plan::PlanInputs before = window->CurrentInputs();
     const QString bad = dir.file(QStringLiteral("bad.qplan"));
     WriteFile(bad, R"({"format": "quimbly-plan", "version": 1, "fee": 12})");
-    const auto box = testing_support::CaptureMessageBox([&] { EXPECT_FALSE(window->OpenPlan(bad)); });
+    const auto box =
+        testing_support::CaptureMessageBox([&] { EXPECT_FALSE(window->OpenPlan(bad)); });
     ASSERT_TRUE(box.has_value());
     EXPECT_TRUE(box->text.contains(QStringLiteral("bad.qplan"))) << box->text.toStdString();
     EXPECT_TRUE(box->text.contains(QStringLiteral("\"fee\""))) << box->text.toStdString();
@@ -112,7 +118,8 @@ TEST_F(PlanFileWindowTest, ABadPlanIsNamedAndTheWindowKeepsItsInputs) {
     moved.returnsFile = dir.file(QStringLiteral("gone.csv")).toStdString();
     const QString file = dir.file(QStringLiteral("moved.qplan"));
     plan::WritePlan(file, moved);
-    const auto told = testing_support::CaptureMessageBox([&] { EXPECT_TRUE(window->OpenPlan(file)); });
+    const auto told =
+        testing_support::CaptureMessageBox([&] { EXPECT_TRUE(window->OpenPlan(file)); });
     ASSERT_TRUE(told.has_value());
     EXPECT_TRUE(told->text.contains(QStringLiteral("gone.csv"))) << told->text.toStdString();
     EXPECT_EQ(window->sourceKind(), Kind::Lognormal);

@@ -4,6 +4,7 @@
 
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
+#include "plan/Utf8Text.h"
 #include "tests/common/TestSupport.h"
 #include "tests/plan/PlanSamples.h"
 
@@ -247,6 +248,51 @@ TEST(PlanRoundTrip, TheLongestNameAndTheMostItemsAreTaken) {
 TEST(PlanRoundTrip, AByteOrderMarkBeforeThePlanIsPassedOver) {
     const PlanInputs read = plan::ParsePlan("\xEF\xBB\xBF" + Plan(R"(, "A": 5})"), "bom.qplan");
     EXPECT_EQ(read.A, 5);
+}
+
+// U+FEFF (a zero-width no-break space, pasted in with a name) at the start of a string is what
+// Qt's UTF-8 decoding takes for a byte order mark and drops; in a plan it is kept, written as it
+// is or as its escape, and shown in the window as it was read.
+TEST(PlanRoundTrip, AZeroWidthNoBreakSpaceStartingAStringIsKept) {
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& written : {mark, std::string("\\uFEFF"), mark + mark}) {
+        SCOPED_TRACE(written);
+        const std::string rest = R"(, "source": "file", "returns_file": ")" + written +
+                                 R"(r.csv", "income": [{"name": ")" + written +
+                                 R"(Roof", "amount": 1, "first_year": 1, "last_year": 1}]})";
+        const PlanInputs read = plan::ParsePlan("\xEF\xBB\xBF" + Plan(rest.c_str()), "m.qplan");
+        const std::string marks = written == mark + mark ? mark + mark : mark;
+        EXPECT_EQ(read.returnsFile, marks + "r.csv");
+        ASSERT_EQ(read.income.size(), 1u);
+        EXPECT_EQ(read.income[0].name, marks + "Roof");
+        EXPECT_TRUE(plan::ParsePlan(plan::PlanBytes(read), "m.qplan") == read);
+        EXPECT_EQ(plan::Utf8Text(read.income[0].name).toStdString(), read.income[0].name);
+    }
+}
+
+// A fault's place is counted in the file's own bytes, whatever marks come before it; outside a
+// string a mark is no JSON.
+TEST(PlanRoundTrip, AFaultAfterAMarkIsPlacedInTheFilesBytes) {
+    const auto fault = [](const std::string& bytes) {
+        try {
+            plan::ParsePlan(QByteArray::fromStdString(bytes), "m.qplan");
+        } catch (const plan::PlanError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    const auto near = [](std::size_t byte) { return "near byte " + std::to_string(byte) + ")"; };
+    const std::string plain = fault(R"({"returns_file": "r.csv" x})");
+    const std::size_t at = plain.find("near byte ");
+    ASSERT_NE(at, std::string::npos) << plain;
+    const std::size_t offset = std::stoul(plain.substr(at + 10));
+    EXPECT_GE(offset, 24u) << plain;
+    EXPECT_NE(fault("{\"returns_file\": \"\xEF\xBB\xBFr.csv\" x}").find(near(offset + 3)),
+              std::string::npos);
+    EXPECT_NE(
+        fault("{\"returns_file\": \"\xEF\xBB\xBF\xEF\xBB\xBFr.csv\" x}").find(near(offset + 6)),
+        std::string::npos);
+    EXPECT_NE(fault("{\xEF\xBB\xBF}").find(near(1)), std::string::npos);
 }
 
 TEST(PlanRoundTrip, ARelativeReturnsFileIsTakenFromThePlansFolder) {

@@ -8,6 +8,7 @@ if(QUIMBLY_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
                              ${PROJECT_SOURCE_DIR}/plan/PlanRead.cpp
                              ${PROJECT_SOURCE_DIR}/plan/PlanBytes.cpp
                              ${PROJECT_SOURCE_DIR}/plan/PlanFields.cpp
+                             ${PROJECT_SOURCE_DIR}/plan/Utf8Text.cpp
                              ${PROJECT_SOURCE_DIR}/stress/BoundedFile.cpp
                              ${PROJECT_SOURCE_DIR}/fields/FieldRange.cpp
                              ${PROJECT_SOURCE_DIR}/fields/FieldValue.cpp
