@@ -53,12 +53,9 @@ QLineSeries* Line(const QString& name, const QColor& colour, qreal width,
 BalanceChart::BalanceChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chtBalance"));
     setAccessibleName(tr("Balance chart"));
-    setRenderHint(QPainter::Antialiasing);
+    chart::SetUpView(this);
     setMouseTracking(true);
     QChart* chart = this->chart();
-    // The window draws the legend below the chart, where it can wrap.
-    chart->legend()->setVisible(false);
-    chart->setMargins(QMargins(4, 4, 8, 4));
 
     outerLow_ = new QLineSeries(this);
     outerHigh_ = new QLineSeries(this);

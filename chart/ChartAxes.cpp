@@ -7,7 +7,9 @@
 #include <QAbstractSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCoreApplication>
+#include <QLegend>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -29,6 +31,12 @@ QString AxisAmount(double value) {
 }
 
 } // namespace
+
+void SetUpView(QChartView* view) {
+    view->setRenderHint(QPainter::Antialiasing);
+    view->chart()->legend()->setVisible(false);
+    view->chart()->setMargins(QMargins(4, 4, 8, 4));
+}
 
 double TickStep(double span) {
     if (!(span > 0))

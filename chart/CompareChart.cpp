@@ -28,10 +28,8 @@ constexpr double KeptWhenStale = 0.35;
 CompareChart::CompareChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chtCompare"));
     setAccessibleName(tr("Chart of the plans' median balances"));
-    setRenderHint(QPainter::Antialiasing);
+    SetUpView(this);
     QChart* chart = this->chart();
-    chart->legend()->setVisible(false);
-    chart->setMargins(QMargins(4, 4, 8, 4));
     // Titled as the money is chosen (ShowPlans).
     AddAxes(chart, QString(), yearAxis_, valueAxis_);
     SetYearAxis(yearAxis_, 0, 1);

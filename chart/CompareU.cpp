@@ -206,10 +206,6 @@ TfrmCompare::PlanState TfrmCompare::planState(int column) const {
     return c.running ? PlanState::Running : c.current ? PlanState::Current : PlanState::Stale;
 }
 
-QString TfrmCompare::planNote(int column) const {
-    return columns_.at(std::size_t(column)).note;
-}
-
 QColor TfrmCompare::planColour(int column) const {
     return columns_.at(std::size_t(column)).colour;
 }

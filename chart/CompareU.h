@@ -70,7 +70,6 @@ public:
     const plan::PlanInputs& planInputs(int column) const;              // as last read
     const std::optional<stress::Result>& planResult(int column) const; // the figures shown
     PlanState planState(int column) const;
-    QString planNote(int column) const; // why a column is not current; empty when it is
     QColor planColour(int column) const;
     // The column that Reload and Remove act on; -1 when there is none.
     int chosenPlan() const;

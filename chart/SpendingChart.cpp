@@ -22,10 +22,8 @@ constexpr qreal LineWidth = 2.5;
 SpendingChart::SpendingChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("chtSpending"));
     setAccessibleName(tr("Spending chart"));
-    setRenderHint(QPainter::Antialiasing);
+    chart::SetUpView(this);
     QChart* chart = this->chart();
-    chart->legend()->setVisible(false);
-    chart->setMargins(QMargins(4, 4, 8, 4));
     low_ = new QLineSeries(this);
     high_ = new QLineSeries(this);
     band_ = new QAreaSeries(high_, low_);

@@ -9,6 +9,7 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
 #include "plan/Utf8Text.h"
+#include "stress/QuotedText.h"
 #include "stress/SpendingRules.h"
 #include "stress/UsHistory.h"
 
@@ -200,7 +201,7 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                     QStringLiteral("the plan's income item %1 %2 runs to year %3, past -N %4; "
                                    "give --income to replace the plan's items")
                         .arg(k + 1)
-                        .arg(QString::fromStdString(plan::Quoted(in.income[k].name)))
+                        .arg(QString::fromStdString(stress::Quoted(in.income[k].name)))
                         .arg(in.income[k].lastYear)
                         .arg(in.N));
     }

@@ -135,29 +135,6 @@ std::string ItemContext(std::size_t index) {
     return "income item " + std::to_string(index + 1) + ": ";
 }
 
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t Shown = 24;
-    std::size_t length = std::min(text.size(), Shown);
-    // Not in the middle of a UTF-8 sequence.
-    while (length < text.size() && length > 0 &&
-           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::string quoted = "\"";
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (IsControl(c)) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            quoted += escape;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    if (length < text.size())
-        quoted += "...";
-    return quoted + "\"";
-}
-
 std::string PlanFault(const PlanInputs& inputs) {
     for (const NumberField& field : PlanNumbers)
         if (std::string fault = NumberFault(field.limits, field.get(inputs)); !fault.empty())

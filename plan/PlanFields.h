@@ -53,11 +53,6 @@ std::string PathFault(std::string_view path, SourceKind source);
 // "income item 3: ", before a reason about the item at `index` (from 0).
 std::string ItemContext(std::size_t index);
 
-// Text from the file as a message quotes it: at most a short piece of it, in double quotes,
-// with control characters written as escapes, so a hostile file cannot flood or garble the
-// message.
-std::string Quoted(std::string_view text);
-
 // A number as a message shows it: the fewest digits that read back as the value.
 std::string NumberText(double value);
 

@@ -7,6 +7,7 @@
 #include "plan/PlanNames.h"
 #include "plan/Utf8Text.h"
 #include "stress/BoundedFile.h"
+#include "stress/QuotedText.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,8 +92,7 @@ constexpr qsizetype EscapeBytes = 6; // \uFEFF
 QByteArray MarksEscaped(const QByteArray& json) {
     if (!json.contains(ByteOrderMark))
         return json;
-    QByteArray escaped(json.constData(), json.size());
-    return escaped.replace(ByteOrderMark, "\\uFEFF");
+    return QByteArray(json).replace(ByteOrderMark, "\\uFEFF");
 }
 
 // Where an offset into MarksEscaped(json) lies in json.
@@ -130,7 +130,7 @@ void Reader::CheckKeys(const QJsonObject& object, std::initializer_list<const ch
         const QString key = it.key();
         if (std::none_of(known.begin(), known.end(),
                          [&](const char* k) { return key == QLatin1String(k); }))
-            Fail(context + Quoted(key.toStdString()) + " is not a field of " + whose);
+            Fail(context + stress::Quoted(key.toStdString()) + " is not a field of " + whose);
     }
 }
 
@@ -172,7 +172,7 @@ Kind Reader::Word(const QJsonObject& object, const char* key,
     std::string choices;
     for (const auto& [kind, name] : names)
         choices += std::string(choices.empty() ? "" : ", ") + "\"" + name + "\"";
-    Fail(Key(key) + " " + Quoted(word) + " is none of " + choices);
+    Fail(Key(key) + " " + stress::Quoted(word) + " is none of " + choices);
 }
 
 IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const {

@@ -2,6 +2,7 @@
 #include "stress/ReturnsFile.h"
 
 #include "stress/BoundedFile.h"
+#include "stress/QuotedText.h"
 
 #include <algorithm>
 #include <array>
@@ -64,31 +65,6 @@ bool ParseYear(std::string_view field, int& year) {
 [[noreturn]] void FileTooLarge() {
     throw ReturnsFileError(0, "the file is larger than " +
                                   std::to_string(MaxReturnsFileBytes >> 20) + " MiB");
-}
-
-// A field as a message quotes it: at most a short piece of it, with control characters
-// written as escapes, so a hostile file cannot flood or garble the message.
-std::string Quoted(std::string_view field) {
-    constexpr std::size_t Shown = 24;
-    std::size_t length = std::min(field.size(), Shown);
-    // Not in the middle of a UTF-8 sequence.
-    while (length < field.size() && length > 0 &&
-           (static_cast<unsigned char>(field[length]) & 0xC0) == 0x80)
-        --length;
-    std::string quoted = "\"";
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", c);
-            quoted += escape;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    if (length < field.size())
-        quoted += "...";
-    return quoted + "\"";
 }
 
 } // namespace
