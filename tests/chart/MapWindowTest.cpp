@@ -9,13 +9,18 @@
 #include "tests/chart/StressWindowFixture.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 using stress_window::StressWindowTest;
+using Kind = TfrmStress::SourceKind;
 
 class MapWindowTest : public StressWindowTest {
 protected:
@@ -24,6 +29,47 @@ protected:
                QTest::qWaitFor([this] { return window->mapCurrent(); }, timeoutMs);
     }
 };
+
+// The cell the map outlines as it is drawn: the longest runs of black in the view's picture are
+// the outline's top and bottom edges (the cells' labels are short strokes), so their bounds are
+// the outlined rectangle; the view's own hit test names the cell at its middle and corners,
+// which must agree. Nothing when no such rectangle is drawn or it spans cells.
+std::optional<QPoint> OutlinedCell(chart::MapView* map) {
+    const QImage image = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const auto black = [](QRgb pixel) { return (pixel & 0xffffffu) == 0; };
+    struct Run {
+        int y, from, to; // [from, to)
+    };
+    std::vector<Run> runs;
+    int longest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (!black(line[x]))
+                continue;
+            const int from = x;
+            while (x < image.width() && black(line[x]))
+                ++x;
+            runs.push_back({y, from, x});
+            longest = std::max(longest, x - from);
+        }
+    }
+    if (longest < 8 * ratio)
+        return std::nullopt;
+    QRect bounds;
+    for (const Run& run : runs)
+        if (run.to - run.from >= longest - 2)
+            bounds |= QRect(run.from, run.y, run.to - run.from, 1);
+    const QRectF outline(bounds.left() / ratio, bounds.top() / ratio, bounds.width() / ratio,
+                         bounds.height() / ratio);
+    const auto centre = map->CellAt(outline.center().toPoint());
+    const QPointF inset(4, 4);
+    if (!centre || map->CellAt((outline.topLeft() + inset).toPoint()) != centre ||
+        map->CellAt((outline.bottomRight() - inset).toPoint()) != centre)
+        return std::nullopt;
+    return centre;
+}
 
 TEST_F(MapWindowTest, TheMapIsTheModelsAndACellSetsItsInputs) {
     Open();
@@ -52,6 +98,55 @@ TEST_F(MapWindowTest, TheMapIsTheModelsAndACellSetsItsInputs) {
     EXPECT_EQ(window->edtSigma->value(), 16);
     ASSERT_TRUE(WaitForMap());
     EXPECT_EQ(window->mapSuccess->planCell(), QPoint(5, 8));
+}
+
+// The plan's cell is outlined where the map draws it, for every source: W at 4 % of A is the
+// ninth rate (2 % in steps of 0.25 %); the row is the volatility for the lognormal model and the
+// stock share for a table of stocks and bonds, the built-in one or a file's.
+TEST_F(MapWindowTest, ThePlansCellIsOutlinedInItsRowAndColumnForEverySource) {
+    Open();
+    Retype(window->edtPaths, QStringLiteral("1000"));
+    Retype(window->edtW, QStringLiteral("4000"));
+    Retype(window->edtN, QStringLiteral("5"));
+    const QString mixed = dir.file(QStringLiteral("mixed.csv"));
+    QByteArray rows = "year,stocks,bonds,inflation\n";
+    for (int year = 2001; year <= 2012; ++year)
+        rows += QByteArray::number(year) + (year % 3 ? ",12,4,2\n" : ",-18,6,3\n");
+    WriteFile(mixed, rows);
+    window->tabViews->setCurrentWidget(window->mapSuccess);
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* stocks; // typed when the source takes a stock share
+        QPoint cell;        // column, row
+    } cases[] = {
+        {"lognormal, sigma 12 %", Kind::Lognormal, nullptr, {8, 6}},
+        {"the built-in history, 30 % in stocks", Kind::History, "30", {8, 3}},
+        {"a file of stocks and bonds, 40 % in stocks", Kind::File, "40", {8, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kind == Kind::File)
+            ASSERT_TRUE(window->LoadReturnsFile(mixed));
+        else if (c.kind == Kind::History)
+            window->UseHistory();
+        ASSERT_EQ(window->sourceKind(), c.kind);
+        if (c.stocks)
+            Retype(window->edtStocks, QString::fromLatin1(c.stocks));
+        ASSERT_TRUE(WaitForMap());
+        EXPECT_EQ(window->mapSuccess->map()->volatilityRows, c.kind == Kind::Lognormal);
+        EXPECT_EQ(window->mapSuccess->planCell(), c.cell);
+        EXPECT_EQ(OutlinedCell(window->mapSuccess), c.cell);
+    }
+    // A cell of the file's map sets W and the stock share.
+    const QPoint centre = window->mapSuccess->CentreOf(5, 7);
+    QTest::mouseClick(window->mapSuccess, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(window->edtW->value(), 3250);
+    EXPECT_EQ(window->edtStocks->value(), 70);
+    EXPECT_EQ(window->edtSigma->value(), 12);
+    ASSERT_TRUE(WaitForMap());
+    EXPECT_EQ(window->mapSuccess->planCell(), QPoint(5, 7));
+    EXPECT_EQ(OutlinedCell(window->mapSuccess), QPoint(5, 7));
 }
 
 TEST_F(MapWindowTest, AHistorysRowsAreStockSharesAndTheMapCanBeCancelled) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -200,6 +201,63 @@ TEST(SpendingRules, PathsWorkedByHand) {
         EXPECT_EQ(result.safeWithdrawal.has_value(), same);
         EXPECT_EQ(result.neededAmount.has_value(), same);
         EXPECT_EQ(result.windows[0].largestWithdrawal.has_value(), same);
+    }
+}
+
+// The guardrails freeze spending only after a year whose growth after the fee is below 1: a
+// year of exactly no growth raises it with prices. Each source below grows by exactly 1.0 after
+// the fee every year while prices rise by 10 %; A = 1,000, W = 50 (rate0 = 5 %), N = 3.
+// Year 1: 50 -> 950. Year 2: 55 is 5.8 % of 950, above rate0, but the year before did not
+// lose: 55 -> 895. Year 3: 60.5 -> 834.5. So 50 every year in first-year money; a freeze would
+// leave 50 / 1.1 in year 2.
+TEST(SpendingRules, GuardrailsRaiseWithPricesAfterAYearOfExactlyNoGrowth) {
+    const std::string flat = "year,return,inflation\n2001,0,10\n2002,0,10\n2003,0,10\n";
+    const std::string feeEatsRise = "year,return,inflation\n2001,25,10\n2002,25,10\n2003,25,10\n";
+    const std::string mixEvens = "year,stocks,bonds,inflation\n2001,10,-10,10\n2002,10,-10,10\n"
+                                 "2003,10,-10,10\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> returns; // none: the lognormal model with sigma 0
+        double R;
+        double stockShare;
+        double fee;
+    } cases[] = {
+        {"no return, no fee", flat, 0, 75, 0},
+        {"25 % eaten by a fee of 20 %", feeEatsRise, 0, 75, 20},
+        {"stocks' 10 % and bonds' -10 % half and half", mixEvens, 0, 50, 0},
+        {"lognormal, sigma 0, R 25 % and a fee of 20 %", std::nullopt, 25, 75, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plan plan = Rule(1000, 50, 3, SpendingRule::Guardrails);
+        plan.R = c.R;
+        plan.I = 10;
+        Source source;
+        source.sigma = 0;
+        source.paths = 1;
+        source.stockShare = c.stockShare;
+        source.feePercent = c.fee;
+        std::vector<spending_loop::MarketYear> market;
+        if (c.returns) {
+            source.history = Table(*c.returns);
+            market = spending_loop::MarketOf(*source.history, 0, 3, c.stockShare, c.fee);
+        } else {
+            market = spending_loop::LognormalMarket(plan, 0, 1, 0, c.fee);
+        }
+        // The growth really is 1.0 to the bit.
+        for (const auto& year : market)
+            ASSERT_EQ(year.growth, 1.0);
+        const Result result = RunOrFail(plan, source);
+        ASSERT_EQ(result.spending.size(), 3u);
+        ASSERT_EQ(result.balances.size(), 4u);
+        const double balances[] = {950, 895, 834.5};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_NEAR(result.spending[k].p50, 50, 1e-9);
+            EXPECT_NEAR(result.balances[k + 1].p50, balances[k], 1e-9);
+        }
+        EXPECT_EQ(result.lasting, result.paths);
+        EXPECT_NEAR(result.spendingMedianLowest, 50, 1e-9);
     }
 }
 
