@@ -81,4 +81,41 @@ TEST(WorstStart, AnExactTieNamesTheEarlierWindowUnderEveryRule) {
     }
 }
 
+// Under the rules without a largest withdrawal: the fewest years first, then the lowest
+// average spending, not the lowest single year's. Percent of balance, 25 % of A = 1,600 over
+// N = 3 years, prices flat, so year k spends a quarter of what it starts with. Worked by hand:
+//   2001 (0, -37.5 %):  400, 300, 140.625      average 280.21, lowest 140.625
+//   2005 (-50 %, 100 %): 400, 150, 225         average 258.33, lowest 150
+//   2008 (100 %, -96.875 %): 400, 600, 14.0625 average 338.02, lowest 14.0625
+// and every other window spends more each year. With a floor of 100, 2008 cannot take its
+// third year (56.25 left) and lasts 2: the worst although its average, 333.33, is not the lowest.
+TEST(WorstStart, TheFewestYearsFirstThenTheLowestAverageSpending) {
+    std::istringstream file("year,return,inflation\n2001,0,0\n2002,-37.5,0\n2003,100,0\n"
+                            "2004,100,0\n2005,-50,0\n2006,100,0\n2007,100,0\n2008,100,0\n"
+                            "2009,-96.875,0\n2010,0,0\n");
+    Source source;
+    source.history = stress::ReadReturns(file, 3);
+    const struct {
+        double floor;
+        int worstStart, worstYears;
+        double worstAverage;
+    } cases[] = {{0, 2005, 3, 775.0 / 3}, {100, 2008, 2, 1000.0 / 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.floor);
+        Plan plan{1600, 400, 0, 0, 3};
+        plan.rule = SpendingRule::Percent;
+        plan.floor = c.floor;
+        const auto result = stress::Run(plan, source, 90);
+        ASSERT_TRUE(result.has_value());
+        ASSERT_EQ(result->windows.size(), 8u);
+        // The window with the lowest single year is another.
+        EXPECT_EQ(result->windows[0].lowestSpending, 140.625);
+        EXPECT_EQ(result->windows[7].lowestSpending, c.floor > 0 ? 0 : 14.0625);
+        EXPECT_EQ(result->worstStart, c.worstStart);
+        EXPECT_EQ(result->worstYears, c.worstYears);
+        const auto worst = static_cast<std::size_t>(c.worstStart - 2001);
+        EXPECT_NEAR(result->windows[worst].averageSpending, c.worstAverage, 1e-9);
+    }
+}
+
 } // namespace
