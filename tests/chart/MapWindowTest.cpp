@@ -15,7 +15,13 @@
 #include <QTabWidget>
 
 #include <optional>
+#include <ostream>
 #include <vector>
+
+// Cells in failure messages.
+void PrintTo(const QPoint& cell, std::ostream* out) {
+    *out << "(" << cell.x() << ", " << cell.y() << ")";
+}
 
 namespace {
 
@@ -71,6 +77,26 @@ std::optional<QPoint> OutlinedCell(chart::MapView* map) {
     return centre;
 }
 
+// Whether every cell is drawn, where the view's hit test places it, in the colour of its own
+// share: read a few pixels in from its top left corner, clear of its label and any outline.
+void ExpectCellsColouredByTheirShares(chart::MapView* map) {
+    const QImage image = map->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const stress::SuccessMap& shown = *map->map();
+    // The shares differ from the bottom row to the top, so a picture upside down would show.
+    ASSERT_NE(shown.success.front(), shown.success.back());
+    const QPoint step = map->CentreOf(1, 0) - map->CentreOf(0, 1);
+    for (int row = 0; row < static_cast<int>(shown.rows.size()); ++row)
+        for (int column = 0; column < static_cast<int>(shown.rates.size()); ++column) {
+            const QPoint corner = map->CentreOf(column, row) - step / 2 + QPoint(5, 5);
+            ASSERT_EQ(map->CellAt(corner), QPoint(column, row));
+            const QColor drawn = image.pixelColor((QPointF(corner) * ratio).toPoint());
+            const double share = shown.success[std::size_t(row)][std::size_t(column)];
+            EXPECT_EQ(drawn.rgb(), chart::MapView::ShareColour(share).rgb())
+                << "row " << row << ", column " << column << ", share " << share;
+        }
+}
+
 TEST_F(MapWindowTest, TheMapIsTheModelsAndACellSetsItsInputs) {
     Open();
     Retype(window->edtPaths, QStringLiteral("1000"));
@@ -107,11 +133,11 @@ TEST_F(MapWindowTest, ThePlansCellIsOutlinedInItsRowAndColumnForEverySource) {
     Open();
     Retype(window->edtPaths, QStringLiteral("1000"));
     Retype(window->edtW, QStringLiteral("4000"));
-    Retype(window->edtN, QStringLiteral("5"));
+    Retype(window->edtN, QStringLiteral("30"));
     const QString mixed = dir.file(QStringLiteral("mixed.csv"));
     QByteArray rows = "year,stocks,bonds,inflation\n";
-    for (int year = 2001; year <= 2012; ++year)
-        rows += QByteArray::number(year) + (year % 3 ? ",12,4,2\n" : ",-18,6,3\n");
+    for (int year = 1981; year <= 2020; ++year)
+        rows += QByteArray::number(year) + (year % 4 ? ",14,3,3\n" : ",-25,5,4\n");
     WriteFile(mixed, rows);
     window->tabViews->setCurrentWidget(window->mapSuccess);
     const struct {
@@ -137,6 +163,7 @@ TEST_F(MapWindowTest, ThePlansCellIsOutlinedInItsRowAndColumnForEverySource) {
         EXPECT_EQ(window->mapSuccess->map()->volatilityRows, c.kind == Kind::Lognormal);
         EXPECT_EQ(window->mapSuccess->planCell(), c.cell);
         EXPECT_EQ(OutlinedCell(window->mapSuccess), c.cell);
+        ExpectCellsColouredByTheirShares(window->mapSuccess);
     }
     // A cell of the file's map sets W and the stock share.
     const QPoint centre = window->mapSuccess->CentreOf(5, 7);
