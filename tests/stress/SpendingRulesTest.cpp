@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four spending rules, floor and ceiling: short paths worked by hand (a rising and a
-// falling market; the guardrails' freeze, cut and raise; floor and ceiling each binding), then
-// every window of the built-in history and lognormal runs against the plain loop of
-// SpendingLoop.h, which shares no code with the model.
+// falling market; the guardrails' freeze, cut and raise, and each exactly at its limit, and
+// after a year of exactly no growth; floor and ceiling each binding), then every window of the
+// built-in history and lognormal runs against the plain loop of SpendingLoop.h, which shares no
+// code with the model.
 
 #include "calc/MathErrors.h"
 #include "calc/Solvers.h"
@@ -55,6 +56,14 @@ Plan Rule(double A, double W, int N, SpendingRule rule, double floor = 0, double
 std::string GuardrailsYears() {
     std::string rows = "year,return,inflation\n2001,-20,10\n2002,60,0\n";
     for (int y = 2003; y <= 2020; ++y)
+        rows += std::to_string(y) + ",0,0\n";
+    return rows;
+}
+
+// Twenty years: the first as given ("return,inflation"), then flat.
+std::string FirstYearThenFlat(const std::string& first) {
+    std::string rows = "year,return,inflation\n2001," + first + "\n";
+    for (int y = 2002; y <= 2020; ++y)
         rows += std::to_string(y) + ",0,0\n";
     return rows;
 }
@@ -140,6 +149,31 @@ std::vector<HandCase> HandCases() {
          20,
          {46, 41.4 / 1.1, 45.54 / 1.1, 45.54 / 1.1},
          {763.2, 1154.88, 1109.34, 1063.8}},
+        // The guardrails' limits met exactly, in binary too: rate0 = 64 / 1024 = 1/16, and
+        // 1.2 * rate0 * 960 = 72, 0.8 * rate0 * 960 = 48, rate0 * 720 = 45 to the bit.
+        // Prices up 12.5 %: 72 is exactly 1.2 * rate0 of 960, no cut -> 888; then 72 is 8.1 %:
+        // cut to 64.8 -> 823.2; cut again each year the rate stays above, it runs out in year 19.
+        {"guardrails, exactly at the cut",
+         FirstYearThenFlat("0,12.5"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         18,
+         {64, 64, 57.6},
+         {960, 888, 823.2}},
+        // Prices down 25 %: 48 is exactly 0.8 * rate0 of 960, no raise -> 912; 48 again.
+        {"guardrails, exactly at the raise",
+         FirstYearThenFlat("0,-25"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         20,
+         {64, 64, 64},
+         {960, 912, 864}},
+        // A loss of 25 % and prices down 29.6875 %: 45 is exactly rate0 of 720, not above it,
+        // so no freeze -> 675; 45 again, until it runs out in year 19.
+        {"guardrails, exactly at the freeze",
+         FirstYearThenFlat("-25,-29.6875"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         18,
+         {64, 64, 64},
+         {720, 675, 630}},
         // R = I = 0: the engine's answer is B / n. 1200 / 3 = 400 -> 800 * 1.5 = 1200;
         // 1200 / 2 = 600 -> 600 * 0.5 = 300; 300 / 1 = 300 -> 0.
         {"resolve, rising then falling",
