@@ -138,6 +138,49 @@ TEST_F(HistoryWindowTest, FirstYearMoneyDrawsEachSourcesRealBalances) {
               window->shownResult()->realBalances[30].p50);
 }
 
+// The report's line in first-year money: each year's end balance over the rise of prices to
+// that year's end, I every year; with a returns file too, whose own prices move the paths but
+// not the line. The balances are the model's with no volatility (every path is the report's
+// schedule); the prices are raised here, in long double.
+TEST_F(HistoryWindowTest, TheReportsLineInFirstYearMoneyIsOverPricesToEachYearsEnd) {
+    Open();
+    Retype(window->edtW, QStringLiteral("9000"));
+    ASSERT_TRUE(WaitForFigures());
+    stress::Source steady;
+    steady.sigma = 0;
+    steady.paths = 1;
+    const stress::Result model = *stress::Run({100000, 9000, 5, 3, 11}, steady, 90);
+    ASSERT_EQ(model.lasting, 1);
+    const QString file = dir.file(QStringLiteral("dear.csv"));
+    WriteFile(file, "year,return,inflation\n2001,8,10\n2002,-4,12\n2003,6,10\n2004,9,11\n"
+                    "2005,2,10\n2006,7,10\n2007,-1,13\n2008,5,10\n2009,3,10\n2010,4,10\n"
+                    "2011,6,10\n");
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "a returns file" : "lognormal");
+        if (fromFile) {
+            ASSERT_TRUE(window->LoadReturnsFile(file));
+            ASSERT_TRUE(WaitForFigures());
+            ASSERT_EQ(window->shownResult()->paths, 1);
+        }
+        window->chkRealMoney->setChecked(false);
+        const QList<QPointF> paid = window->chtBalance->scheduleLine()->points();
+        ASSERT_EQ(paid.size(), 12);
+        for (int year = 0; year <= 11; ++year)
+            EXPECT_EQ(paid[year], QPointF(year, model.balances[std::size_t(year)].p50)) << year;
+        window->chkRealMoney->setChecked(true);
+        const QList<QPointF> real = window->chtBalance->scheduleLine()->points();
+        ASSERT_EQ(real.size(), 12);
+        long double prices = 1; // at the end of year 0, the start
+        for (int year = 0; year <= 11; ++year) {
+            const double expected =
+                static_cast<double>(model.balances[std::size_t(year)].p50 / prices);
+            EXPECT_EQ(real[year].x(), year);
+            EXPECT_NEAR(real[year].y(), expected, 1e-9 * expected) << year;
+            prices *= 1.03L;
+        }
+    }
+}
+
 TEST_F(HistoryWindowTest, TooManyYearsForTheHistoryRunNothing) {
     Open();
     Choose(Kind::History);

@@ -11,10 +11,14 @@
 #include "platform/entry/NumericField.h"
 #include "tests/chart/StressWindowFixture.h"
 
+#include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +110,48 @@ TEST_F(SpendingWindowTest, TheFiguresAndTheSpendingViewAreTheModels) {
     EXPECT_TRUE(window->lblStatus->text().startsWith(
         QStringLiteral("The years of \"Pension\" must be from 1 to 2")))
         << window->lblStatus->text().toStdString();
+}
+
+// The Spending view's band runs from the 10th to the 90th percentile of each year's spending,
+// around the median, and its axis reaches the band's top: against the model run apart, with a
+// rule whose paths spend each their own way, so that the percentiles differ.
+TEST_F(SpendingWindowTest, TheSpendingBandIsTheRunsTenthToNinetiethPercentile) {
+    Open();
+    Retype(window->edtPaths, QStringLiteral("2000"));
+    ChooseRule(stress::SpendingRule::Percent);
+    ASSERT_TRUE(WaitForFigures());
+    stress::Plan plan{100000, 10000, 5, 3, 11};
+    plan.rule = stress::SpendingRule::Percent;
+    stress::Source source;
+    source.paths = 2000;
+    const stress::Result expected = *stress::Run(plan, source, 90);
+    ASSERT_EQ(*window->shownResult(), expected);
+
+    const QList<QPointF> low = window->chtSpending->band()->lowerSeries()->points();
+    const QList<QPointF> high = window->chtSpending->band()->upperSeries()->points();
+    const QList<QPointF> median = window->chtSpending->medianLine()->points();
+    ASSERT_EQ(low.size(), 11);
+    ASSERT_EQ(high.size(), 11);
+    ASSERT_EQ(median.size(), 11);
+    double top = 0;
+    for (int k = 0; k < 11; ++k) {
+        SCOPED_TRACE(k + 1);
+        const stress::BalanceBand& year = expected.spending[std::size_t(k)];
+        // From year 2 the paths' spending spreads: each percentile stands apart.
+        if (k > 0) {
+            ASSERT_LT(year.p10, year.p25);
+            ASSERT_LT(year.p75, year.p90);
+        }
+        EXPECT_EQ(low[k], QPointF(k + 1, year.p10));
+        EXPECT_EQ(high[k], QPointF(k + 1, year.p90));
+        EXPECT_EQ(median[k], QPointF(k + 1, year.p50));
+        top = std::max(top, year.p90);
+    }
+    const auto axes = window->chtSpending->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    const auto* money = qobject_cast<QCategoryAxis*>(axes.front());
+    ASSERT_NE(money, nullptr);
+    EXPECT_GE(money->max(), top);
 }
 
 TEST_F(SpendingWindowTest, APlanKeepsTheRuleAndTheIncome) {

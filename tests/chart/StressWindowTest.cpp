@@ -7,8 +7,8 @@
 #include "tests/chart/StressWindowFixture.h"
 
 #include <QAreaSeries>
-#include <QComboBox>
 #include <QCategoryAxis>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -59,6 +59,10 @@ TEST_F(StressWindowTest, OpensFromTheToolsMenuWithTheLastCalculationAndItsFigure
                   expected.balances[std::size_t(year)].p50);
         EXPECT_EQ(window->chtBalance->outerBand()->lowerSeries()->at(year).y(),
                   expected.balances[std::size_t(year)].p10);
+        EXPECT_EQ(window->chtBalance->outerBand()->upperSeries()->at(year).y(),
+                  expected.balances[std::size_t(year)].p90);
+        EXPECT_EQ(window->chtBalance->innerBand()->lowerSeries()->at(year).y(),
+                  expected.balances[std::size_t(year)].p25);
         EXPECT_EQ(window->chtBalance->innerBand()->upperSeries()->at(year).y(),
                   expected.balances[std::size_t(year)].p75);
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four spending rules, floor and ceiling: short paths worked by hand (a rising and a
-// falling market; the guardrails' freeze, cut and raise; floor and ceiling each binding), then
-// every window of the built-in history and lognormal runs against the plain loop of
-// SpendingLoop.h, which shares no code with the model.
+// falling market; the guardrails' freeze, cut and raise, and each exactly at its limit, and
+// after a year of exactly no growth; floor and ceiling each binding), then every window of the
+// built-in history and lognormal runs against the plain loop of SpendingLoop.h, which shares no
+// code with the model.
 
 #include "calc/MathErrors.h"
 #include "calc/Solvers.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -54,6 +56,14 @@ Plan Rule(double A, double W, int N, SpendingRule rule, double floor = 0, double
 std::string GuardrailsYears() {
     std::string rows = "year,return,inflation\n2001,-20,10\n2002,60,0\n";
     for (int y = 2003; y <= 2020; ++y)
+        rows += std::to_string(y) + ",0,0\n";
+    return rows;
+}
+
+// Twenty years: the first as given ("return,inflation"), then flat.
+std::string FirstYearThenFlat(const std::string& first) {
+    std::string rows = "year,return,inflation\n2001," + first + "\n";
+    for (int y = 2002; y <= 2020; ++y)
         rows += std::to_string(y) + ",0,0\n";
     return rows;
 }
@@ -139,6 +149,31 @@ std::vector<HandCase> HandCases() {
          20,
          {46, 41.4 / 1.1, 45.54 / 1.1, 45.54 / 1.1},
          {763.2, 1154.88, 1109.34, 1063.8}},
+        // The guardrails' limits met exactly, in binary too: rate0 = 64 / 1024 = 1/16, and
+        // 1.2 * rate0 * 960 = 72, 0.8 * rate0 * 960 = 48, rate0 * 720 = 45 to the bit.
+        // Prices up 12.5 %: 72 is exactly 1.2 * rate0 of 960, no cut -> 888; then 72 is 8.1 %:
+        // cut to 64.8 -> 823.2; cut again each year the rate stays above, it runs out in year 19.
+        {"guardrails, exactly at the cut",
+         FirstYearThenFlat("0,12.5"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         18,
+         {64, 64, 57.6},
+         {960, 888, 823.2}},
+        // Prices down 25 %: 48 is exactly 0.8 * rate0 of 960, no raise -> 912; 48 again.
+        {"guardrails, exactly at the raise",
+         FirstYearThenFlat("0,-25"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         20,
+         {64, 64, 64},
+         {960, 912, 864}},
+        // A loss of 25 % and prices down 29.6875 %: 45 is exactly rate0 of 720, not above it,
+        // so no freeze -> 675; 45 again, until it runs out in year 19.
+        {"guardrails, exactly at the freeze",
+         FirstYearThenFlat("-25,-29.6875"),
+         Rule(1024, 64, 20, SpendingRule::Guardrails),
+         18,
+         {64, 64, 64},
+         {720, 675, 630}},
         // R = I = 0: the engine's answer is B / n. 1200 / 3 = 400 -> 800 * 1.5 = 1200;
         // 1200 / 2 = 600 -> 600 * 0.5 = 300; 300 / 1 = 300 -> 0.
         {"resolve, rising then falling",
@@ -200,6 +235,63 @@ TEST(SpendingRules, PathsWorkedByHand) {
         EXPECT_EQ(result.safeWithdrawal.has_value(), same);
         EXPECT_EQ(result.neededAmount.has_value(), same);
         EXPECT_EQ(result.windows[0].largestWithdrawal.has_value(), same);
+    }
+}
+
+// The guardrails freeze spending only after a year whose growth after the fee is below 1: a
+// year of exactly no growth raises it with prices. Each source below grows by exactly 1.0 after
+// the fee every year while prices rise by 10 %; A = 1,000, W = 50 (rate0 = 5 %), N = 3.
+// Year 1: 50 -> 950. Year 2: 55 is 5.8 % of 950, above rate0, but the year before did not
+// lose: 55 -> 895. Year 3: 60.5 -> 834.5. So 50 every year in first-year money; a freeze would
+// leave 50 / 1.1 in year 2.
+TEST(SpendingRules, GuardrailsRaiseWithPricesAfterAYearOfExactlyNoGrowth) {
+    const std::string flat = "year,return,inflation\n2001,0,10\n2002,0,10\n2003,0,10\n";
+    const std::string feeEatsRise = "year,return,inflation\n2001,25,10\n2002,25,10\n2003,25,10\n";
+    const std::string mixEvens = "year,stocks,bonds,inflation\n2001,10,-10,10\n2002,10,-10,10\n"
+                                 "2003,10,-10,10\n";
+    const struct {
+        const char* name;
+        std::optional<std::string> returns; // none: the lognormal model with sigma 0
+        double R;
+        double stockShare;
+        double fee;
+    } cases[] = {
+        {"no return, no fee", flat, 0, 75, 0},
+        {"25 % eaten by a fee of 20 %", feeEatsRise, 0, 75, 20},
+        {"stocks' 10 % and bonds' -10 % half and half", mixEvens, 0, 50, 0},
+        {"lognormal, sigma 0, R 25 % and a fee of 20 %", std::nullopt, 25, 75, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plan plan = Rule(1000, 50, 3, SpendingRule::Guardrails);
+        plan.R = c.R;
+        plan.I = 10;
+        Source source;
+        source.sigma = 0;
+        source.paths = 1;
+        source.stockShare = c.stockShare;
+        source.feePercent = c.fee;
+        std::vector<spending_loop::MarketYear> market;
+        if (c.returns) {
+            source.history = Table(*c.returns);
+            market = spending_loop::MarketOf(*source.history, 0, 3, c.stockShare, c.fee);
+        } else {
+            market = spending_loop::LognormalMarket(plan, 0, 1, 0, c.fee);
+        }
+        // The growth really is 1.0 to the bit.
+        for (const auto& year : market)
+            ASSERT_EQ(year.growth, 1.0);
+        const Result result = RunOrFail(plan, source);
+        ASSERT_EQ(result.spending.size(), 3u);
+        ASSERT_EQ(result.balances.size(), 4u);
+        const double balances[] = {950, 895, 834.5};
+        for (std::size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k + 1);
+            EXPECT_NEAR(result.spending[k].p50, 50, 1e-9);
+            EXPECT_NEAR(result.balances[k + 1].p50, balances[k], 1e-9);
+        }
+        EXPECT_EQ(result.lasting, result.paths);
+        EXPECT_NEAR(result.spendingMedianLowest, 50, 1e-9);
     }
 }
 
