@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 const stress::Plan Plan{1000000, 45000, 6, 3, 40};
@@ -100,6 +102,48 @@ BENCHMARK(BM_StressHistoryRule)
     ->ArgNames({"rule"})
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
+
+// The lifetime figures' cost: the same runs with no one and with two people (the chance that
+// the money lasts as long as either lives, from the years each path lasted). 100,000 lognormal
+// paths of 40 years on every processor, and the whole built-in history as above.
+std::vector<stress::Person> People(std::int64_t count) {
+    std::vector<stress::Person> people = {{65, 88, 10}, {63, 91.5, 9}};
+    people.resize(static_cast<std::size_t>(count));
+    return people;
+}
+
+void BM_LifetimeLognormal(benchmark::State& state) {
+    stress::Plan plan = Plan;
+    plan.people = People(state.range(0));
+    stress::Source source;
+    source.paths = 100000;
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * source.paths * plan.N);
+}
+BENCHMARK(BM_LifetimeLognormal)
+    ->ArgNames({"people"})
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LifetimeHistory(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.stockShare = 60;
+    source.feePercent = 0.25;
+    stress::Plan plan{1000000, 40000, 0, 0, 30};
+    plan.people = People(state.range(0));
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * 123 * 30);
+}
+BENCHMARK(BM_LifetimeHistory)->ArgNames({"people"})->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The map of what survives over the whole history: 231 cells, each every retirement of 30
 // years since 1871 (123 windows), on every processor.
