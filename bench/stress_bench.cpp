@@ -3,6 +3,7 @@
 // 100,000 on one thread and on two (two must never be slower than one, also when another
 // program keeps the processors busy), and the growth factors of one block.
 
+#include "stress/Lifetimes.h"
 #include "stress/PathStream.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
@@ -144,6 +145,20 @@ void BM_LifetimeHistory(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 123 * 30);
 }
 BENCHMARK(BM_LifetimeHistory)->ArgNames({"people"})->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The lifetime figures alone, from the counts of a run of 40 years by the years lasted: what
+// the two runs above differ by.
+void BM_LifetimeFigures(benchmark::State& state) {
+    const std::vector<stress::Person> people = People(state.range(0));
+    std::vector<std::int64_t> counts(41);
+    for (std::size_t y = 0; y < counts.size(); ++y)
+        counts[y] = static_cast<std::int64_t>(100 + 37 * y);
+    for (auto _ : state) {
+        auto figures = stress::Lifetimes(people, counts);
+        benchmark::DoNotOptimize(figures);
+    }
+}
+BENCHMARK(BM_LifetimeFigures)->ArgNames({"people"})->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The map of what survives over the whole history: 231 cells, each every retirement of 30
 // years since 1871 (123 windows), on every processor.

@@ -5,24 +5,44 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace stress {
 
 namespace {
 
-Extended SurvivalExtended(const Person& person, Extended t) {
-    const Extended b = person.dispersion;
-    // 1 - exp(t/b) as -expm1(t/b): exact for the first years, where it is near 0.
-    return std::exp(std::exp((Extended(person.age) - person.mode) / b) * -std::expm1(t / b));
-}
+// One person's survival, with exp((x - m)/b) worked out once.
+struct Gompertz {
+    Extended scale; // exp((x - m)/b)
+    Extended b;
 
-Extended SomeoneAliveExtended(std::span<const Person> people, int k) {
-    const Extended t = k - 1;
-    const Extended first = SurvivalExtended(people[0], t);
-    if (people.size() == 1)
-        return first;
-    return 1 - (1 - first) * (1 - SurvivalExtended(people[1], t));
-}
+    explicit Gompertz(const Person& person)
+        : scale(std::exp((Extended(person.age) - person.mode) / person.dispersion)),
+          b(person.dispersion) {}
+
+    // S(t); 1 - exp(t/b) as -expm1(t/b): exact for the first years, where it is near 0.
+    Extended At(Extended t) const { return std::exp(scale * -std::expm1(t / b)); }
+};
+
+// S(k) for one or two people.
+class SomeoneAliveAt {
+public:
+    explicit SomeoneAliveAt(std::span<const Person> people) {
+        for (const Person& person : people)
+            lives_.emplace_back(person);
+    }
+
+    Extended operator()(int k) const {
+        const Extended t = k - 1;
+        const Extended first = lives_[0].At(t);
+        if (lives_.size() == 1)
+            return first;
+        return 1 - (1 - first) * (1 - lives_[1].At(t));
+    }
+
+private:
+    std::vector<Gompertz> lives_;
+};
 
 } // namespace
 
@@ -37,14 +57,14 @@ void CheckPeople(std::span<const Person> people) {
 }
 
 double Survival(const Person& person, double t) {
-    return static_cast<double>(SurvivalExtended(person, t));
+    return static_cast<double>(Gompertz(person).At(t));
 }
 
 double SomeoneAlive(std::span<const Person> people, int k) {
     CheckPeople(people);
     if (people.empty())
         throw std::invalid_argument("no one to be alive");
-    return static_cast<double>(SomeoneAliveExtended(people, k));
+    return static_cast<double>(SomeoneAliveAt(people)(k));
 }
 
 LifetimeFigures Lifetimes(std::span<const Person> people,
@@ -58,14 +78,15 @@ LifetimeFigures Lifetimes(std::span<const Person> people,
         paths += count;
     if (N < 1 || paths < 1)
         throw std::invalid_argument("there must be at least one path of at least one year");
+    const SomeoneAliveAt alive(people);
     // The chance, summed over the failing paths, that someone was alive when the money ran out.
     Extended ranOutAlive = 0;
     for (int y = 0; y < N; ++y)
         if (const std::int64_t count = yearCounts[static_cast<std::size_t>(y)]; count > 0)
-            ranOutAlive += Extended(count) * SomeoneAliveExtended(people, y + 1);
+            ranOutAlive += Extended(count) * alive(y + 1);
     LifetimeFigures figures;
     figures.lasting = static_cast<double>(1 - ranOutAlive / Extended(paths));
-    figures.aliveAfter = static_cast<double>(SomeoneAliveExtended(people, N + 1));
+    figures.aliveAfter = static_cast<double>(alive(N + 1));
     return figures;
 }
 
