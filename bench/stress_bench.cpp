@@ -3,12 +3,15 @@
 // 100,000 on one thread and on two (two must never be slower than one, also when another
 // program keeps the processors busy), and the growth factors of one block.
 
+#include "stress/Lifetimes.h"
 #include "stress/PathStream.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 #include "stress/UsHistory.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,62 @@ BENCHMARK(BM_StressHistoryRule)
     ->ArgNames({"rule"})
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
+
+// The lifetime figures' cost: the same runs with no one and with two people (the chance that
+// the money lasts as long as either lives, from the years each path lasted). 100,000 lognormal
+// paths of 40 years on every processor, and the whole built-in history as above.
+std::vector<stress::Person> People(std::int64_t count) {
+    std::vector<stress::Person> people = {{65, 88, 10}, {63, 91.5, 9}};
+    people.resize(static_cast<std::size_t>(count));
+    return people;
+}
+
+void BM_LifetimeLognormal(benchmark::State& state) {
+    stress::Plan plan = Plan;
+    plan.people = People(state.range(0));
+    stress::Source source;
+    source.paths = 100000;
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * source.paths * plan.N);
+}
+BENCHMARK(BM_LifetimeLognormal)
+    ->ArgNames({"people"})
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LifetimeHistory(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.stockShare = 60;
+    source.feePercent = 0.25;
+    stress::Plan plan{1000000, 40000, 0, 0, 30};
+    plan.people = People(state.range(0));
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * 123 * 30);
+}
+BENCHMARK(BM_LifetimeHistory)->ArgNames({"people"})->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The lifetime figures alone, from the counts of a run of 40 years by the years lasted: what
+// the two runs above differ by.
+void BM_LifetimeFigures(benchmark::State& state) {
+    const std::vector<stress::Person> people = People(state.range(0));
+    std::vector<std::int64_t> counts(41);
+    for (std::size_t y = 0; y < counts.size(); ++y)
+        counts[y] = static_cast<std::int64_t>(100 + 37 * y);
+    for (auto _ : state) {
+        auto figures = stress::Lifetimes(people, counts);
+        benchmark::DoNotOptimize(figures);
+    }
+}
+BENCHMARK(BM_LifetimeFigures)->ArgNames({"people"})->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The map of what survives over the whole history: 231 cells, each every retirement of 30
 // years since 1871 (123 windows), on every processor.

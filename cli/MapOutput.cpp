@@ -29,24 +29,21 @@ QString CellText(double share) {
     return QString::fromStdString(fields::MapCellText(share));
 }
 
-} // namespace
-
-QString MapJson(const stress::SuccessMap& map) {
+QString JsonGrid(const std::vector<std::vector<double>>& grid) {
     QStringList rows;
-    for (const std::vector<double>& row : map.success)
+    for (const std::vector<double>& row : grid)
         rows << JsonList(row);
-    return QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":[%3]}\n")
-        .arg(JsonList(map.rates), JsonList(map.rows), rows.join(QLatin1Char(',')));
+    return QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QString MapTable(const stress::SuccessMap& map, int N) {
+// One table: the rates across, the rows down, each cell a whole percent.
+QString Table(const stress::SuccessMap& map, const std::vector<std::vector<double>>& cells,
+              const QString& what) {
     const QString rowName =
         map.volatilityRows ? QStringLiteral("Volatility") : QStringLiteral("Stocks");
-    QString text =
-        QStringLiteral("Percent of paths that last %1, by first-year withdrawal "
-                       "(percent of A) and %2:\n")
-            .arg(QString::fromStdString(fields::Years(N)),
-                 map.volatilityRows ? QStringLiteral("volatility") : QStringLiteral("stock share"));
+    QString text = QStringLiteral("%1, by first-year withdrawal (percent of A) and %2:\n")
+                       .arg(what, map.volatilityRows ? QStringLiteral("volatility")
+                                                     : QStringLiteral("stock share"));
     int labelWidth = static_cast<int>(rowName.size());
     for (double row : map.rows)
         labelWidth = std::max(labelWidth, static_cast<int>(Percent(row).size()));
@@ -62,10 +59,34 @@ QString MapTable(const stress::SuccessMap& map, int N) {
     text += QLatin1Char('\n');
     for (std::size_t row = 0; row < map.rows.size(); ++row) {
         text += Percent(map.rows[row]).rightJustified(labelWidth);
-        for (double share : map.success[row])
+        for (double share : cells[row])
             text += QLatin1Char(' ') + CellText(share).rightJustified(cellWidth);
         text += QLatin1Char('\n');
     }
+    return text;
+}
+
+} // namespace
+
+QString MapJson(const stress::SuccessMap& map) {
+    QString json = QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":%3")
+                       .arg(JsonList(map.rates), JsonList(map.rows), JsonGrid(map.success));
+    if (!map.lifetime.empty())
+        json += QStringLiteral(",\"lifetime_success\":") + JsonGrid(map.lifetime);
+    return json + QStringLiteral("}\n");
+}
+
+QString MapTable(const stress::SuccessMap& map, int N, std::size_t people) {
+    QString text = Table(map, map.success,
+                         QStringLiteral("Percent of paths that last %1")
+                             .arg(QString::fromStdString(fields::Years(N))));
+    if (!map.lifetime.empty())
+        text += QLatin1Char('\n') +
+                Table(map, map.lifetime,
+                      people > 1 ? QStringLiteral("Chance in percent that the money lasts as long "
+                                                  "as either of you lives")
+                                 : QStringLiteral("Chance in percent that the money lasts as long "
+                                                  "as you live"));
     return text;
 }
 

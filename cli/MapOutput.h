@@ -6,18 +6,22 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace cli {
 
 // One line of JSON: {"rates":[2,2.25,...,7],"rows":[0,10,...,100],"success":[[...],...]}, the
 // rates in percent of A, the rows the stock shares (or volatilities) in percent, success[i]
 // the shares of paths (0 to 1) that last with row i, one per rate; numbers in the form of
-// the figures' JSON.
+// the figures' JSON. With the plan's people, "lifetime_success" adds each cell's chance that
+// the money lasts as long as someone lives, in the same form.
 QString MapJson(const stress::SuccessMap& map);
 
 // A table for people: a line saying what it holds, then a line of the rates and a line per
 // row (in rising order), each cell the percent of paths that last N years in whole percent,
 // rounded down as the window's map labels it (100 only when every path lasts); the rates and
-// rows in the regional percent format.
-QString MapTable(const stress::SuccessMap& map, int N);
+// rows in the regional percent format. With the plan's people (one or two, `people`), a second
+// table of each cell's chance that the money lasts as long as someone lives, rounded down too.
+QString MapTable(const stress::SuccessMap& map, int N, std::size_t people = 0);
 
 } // namespace cli

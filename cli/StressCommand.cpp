@@ -3,6 +3,8 @@
 //                [--target T] [--history | --returns FILE | --lognormal] [--stocks S] [--fee F]
 //                [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]
 //                [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]
+//                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
+//                 [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]
 //                [--save-plan FILE] [--map] [--json]
 // The figures the stress test window shows beside its chart, or its map, from the same model,
 // with the same fields' ranges and defaults, for the same plan a plan file holds.
@@ -10,6 +12,7 @@
 #include "cli/StressCommand.h"
 
 #include "cli/MapOutput.h"
+#include "cli/PeopleOptions.h"
 #include "cli/StressInputs.h"
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
@@ -62,7 +65,8 @@ void AddOptions(QCommandLineParser& parser) {
         {QStringLiteral("plan"),
          QStringLiteral("Start from a plan file, as the Stress Test window saves it: each option "
                         "given replaces the plan's field (--income, given at all, the plan's "
-                        "whole list of items), and -A, -W, -R, -I and -N need not be given."),
+                        "items other than its benefits; --social-security its benefits), and -A, "
+                        "-W, -R, -I and -N need not be given."),
          QStringLiteral("FILE")});
     for (const StressField& field : fields::StressFields) {
         QString help = QStringLiteral("%1: %2").arg(QString::fromLatin1(field.description),
@@ -100,6 +104,7 @@ void AddOptions(QCommandLineParser& parser) {
                         "one-off), rising with prices unless :fixed; a negative AMOUNT is an "
                         "expense. May be given more than once."),
          QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed]")});
+    AddPeopleOptions(parser);
     parser.addOption({QStringLiteral("paths-csv"),
                       QStringLiteral("With a historical source, write the table of its windows "
                                      "(- for standard output)."),
@@ -190,6 +195,9 @@ void PrintFigures(const stress::Result& result, const plan::PlanInputs& in, bool
                     .arg(cli::JsonNumber(result.spendingP10Lowest),
                          cli::JsonNumber(result.spendingMedianLowest),
                          cli::JsonNumber(result.spendingMedianAverage));
+        // Without people, null.
+        line += QStringLiteral(",\"lifetime_success\":%1,\"alive_after_n\":%2")
+                    .arg(JsonNumber(result.lifetimeSuccess), JsonNumber(result.aliveAfterN));
         if (windows)
             line += QStringLiteral(",\"first_start\":%1,\"last_start\":%2,\"worst_start\":%3,"
                                    "\"worst_years\":%4")
@@ -208,8 +216,13 @@ void PrintFigures(const stress::Result& result, const plan::PlanInputs& in, bool
         text += Text(fields::WindowsSentence(result.paths, result.windows.front().start,
                                              result.windows.back().start)) +
                 QLatin1Char('\n');
-    text += Text(fields::SuccessSentence(N, result.success)) + QLatin1Char('\n') +
-            Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)) +
+    text += Text(fields::SuccessSentence(N, result.success)) + QLatin1Char('\n');
+    if (result.lifetimeSuccess && result.aliveAfterN)
+        text += Text(fields::LifetimeSentence(in.people.size(), *result.lifetimeSuccess)) +
+                QLatin1Char('\n') +
+                Text(fields::AliveAfterSentence(in.people.size(), N, *result.aliveAfterN)) +
+                QLatin1Char('\n');
+    text += Text(fields::YearsSentence(N, result.yearsP10, result.yearsP50, result.yearsP90)) +
             QLatin1Char('\n') +
             Text(fields::SafeWithdrawalSentence(N, target, result.safeWithdrawal)) +
             QLatin1Char('\n') + Text(fields::NeededAmountSentence(N, target, result.neededAmount)) +
@@ -285,7 +298,7 @@ void RunStress(const QString& program, const QStringList& arguments) {
     if (outputs.toStandardOutput)
         return;
     if (successMap)
-        Print(json ? MapJson(*successMap) : MapTable(*successMap, in.N));
+        Print(json ? MapJson(*successMap) : MapTable(*successMap, in.N, in.people.size()));
     else
         PrintFigures(*result, in, json);
 }
@@ -298,12 +311,14 @@ const Command StressCommand = {
     "       [--history | --returns FILE | --lognormal] [--stocks S] [--fee F]\n"
     "       [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]\n"
     "       [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]\n"
+    "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"
+    "        [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]\n"
     "       [--save-plan FILE] [--map] [--json]\n"
     "stress --plan FILE [any option above, in place of the plan's]",
-    "Stress-tests a plan: the chance that the money lasts N years, the years it lasts at the\n"
-    "10th, 50th and 90th percentile, the safe withdrawal at the target success, and what it\n"
-    "spends under its spending rule; or the map of what survives over withdrawal rates and\n"
-    "stock shares.",
+    "Stress-tests a plan: the chance that the money lasts N years (and, given ages, as long as\n"
+    "you live), the years it lasts at the 10th, 50th and 90th percentile, the safe withdrawal\n"
+    "at the target success, and what it spends under its spending rule; or the map of what\n"
+    "survives over withdrawal rates and stock shares.",
     RunStress,
 };
 

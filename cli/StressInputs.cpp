@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "cli/IncomeOption.h"
+#include "cli/PeopleOptions.h"
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanFields.h"
@@ -192,11 +193,13 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
         throw UsageProblem(QStringLiteral("%1 needs -A above 0").arg(ruleWords));
 
     if (parser.isSet(QStringLiteral("income"))) {
-        in.income = ParseIncomeOptions(parser.values(QStringLiteral("income")), in.N);
+        // The plan's benefits stay: --social-security replaces those.
+        ReplaceItems(in.income, ParseIncomeOptions(parser.values(QStringLiteral("income")), in.N),
+                     false);
     } else {
         // The plan's items fit its own years; a shorter -N may end before one does.
         for (std::size_t k = 0; k < in.income.size(); ++k)
-            if (in.income[k].lastYear > in.N)
+            if (!in.income[k].benefit && in.income[k].lastYear > in.N)
                 throw UsageProblem(
                     QStringLiteral("the plan's income item %1 %2 runs to year %3, past -N %4; "
                                    "give --income to replace the plan's items")
@@ -205,6 +208,8 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                         .arg(in.income[k].lastYear)
                         .arg(in.N));
     }
+
+    ResolvePeople(parser, in);
 
     for (StressInput input : {StressInput::Sigma, StressInput::Paths, StressInput::Seed,
                               StressInput::Target, StressInput::Stocks, StressInput::Fee})

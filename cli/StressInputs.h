@@ -6,7 +6,8 @@
 //
 // Over a plan:
 // - each field's option replaces that field; --history, --returns FILE and --lognormal replace
-//   the source; --rule the rule; --income, given at all, replaces the plan's whole list;
+//   the source; --rule the rule; --income, given at all, replaces the plan's items other than
+//   its benefits, and --social-security its benefits (PeopleOptions.h);
 // - fields the plan's source or rule does not use keep their values (a plan keeps them, as
 //   the window does), but an option given for such a field is refused, as without a plan;
 // - the plan's returns file is read as the plan names it; one that cannot be read is a usage

@@ -52,7 +52,7 @@ std::string RangeWords(const FieldRange& range) {
     if (range.decimals == 0)
         return "a whole number from " + range.smallestText + " to " + range.largestText;
     return "a number from " + range.smallestText + " to " + range.largestText + " with at most " +
-           std::to_string(range.decimals) + " decimals";
+           std::to_string(range.decimals) + (range.decimals == 1 ? " decimal" : " decimals");
 }
 
 std::string RangeWords(const char* mask, double low, double high) {

@@ -61,4 +61,46 @@ constexpr const StressField& FieldOf(StressInput input) {
     return StressFields[static_cast<std::size_t>(input)];
 }
 
+// The plan's people (their ages and Gompertz's parameters) and its benefit items (Social
+// Security by claiming age): the fields of the window's "People" group and income table, the
+// keys a plan file keeps them under and the command line's options.
+enum class LifetimeInput : std::size_t {
+    Age,
+    Mode,
+    Dispersion,
+    BenefitAmount,
+    FullAge,
+    ClaimAge,
+    Person
+};
+
+struct LifetimeField {
+    LifetimeInput input;
+    const char* key;         // the plan file's key, in a person or a benefit item
+    const char* option;      // the command line's option, without its dashes; nullptr: none
+    const char* description; // "The age": the subject of a message
+    const char* mask;
+    double low;
+    double high;
+    double initial;
+};
+
+inline constexpr std::array<LifetimeField, 7> LifetimeFields = {{
+    {LifetimeInput::Age, "age", "age", "The age", "###", 20, 110, 65},
+    // Gompertz's law: the modal age at death and the dispersion, in years.
+    {LifetimeInput::Mode, "mode", "mode", "The modal age at death", "###.#", 50, 120, 88},
+    {LifetimeInput::Dispersion, "dispersion", "dispersion", "The dispersion", "##.#", 1, 20, 10},
+    // A benefit's yearly amount at full retirement age, in first-year money.
+    {LifetimeInput::BenefitAmount, "amount", nullptr, "The benefit at full retirement age",
+     "$#,###,###,###.##", 0, 9999999999.99, 0},
+    {LifetimeInput::FullAge, "full_retirement_age", "fra", "The full retirement age", "##", 65, 67,
+     67},
+    {LifetimeInput::ClaimAge, "claim_age", nullptr, "The claiming age", "##", 62, 70, 67},
+    {LifetimeInput::Person, "person", nullptr, "The person", "#", 1, 2, 1},
+}};
+
+constexpr const LifetimeField& FieldOf(LifetimeInput input) {
+    return LifetimeFields[static_cast<std::size_t>(input)];
+}
+
 } // namespace fields

@@ -33,6 +33,18 @@ std::string SuccessSentence(int N, double share) {
     return "Chance the money lasts " + Years(N) + ": " + regional::FormatPercent(share * 100);
 }
 
+std::string LifetimeSentence(std::size_t people, double share) {
+    return std::string("Chance the money lasts as long as ") +
+           (people > 1 ? "either of you lives: " : "you live: ") +
+           regional::FormatPercent(share * 100);
+}
+
+std::string AliveAfterSentence(std::size_t people, int N, double share) {
+    return std::string(people > 1 ? "Chance either of you lives past year "
+                                  : "Chance of living past year ") +
+           std::to_string(N) + ": " + regional::FormatPercent(share * 100);
+}
+
 std::string YearsSentence(int N, int p10, int p50, int p90) {
     return "Years it lasts (at most " + std::to_string(N) + "): " + std::to_string(p10) +
            " at the 10th, " + std::to_string(p50) + " at the 50th, " + std::to_string(p90) +

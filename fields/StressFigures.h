@@ -19,6 +19,11 @@ namespace fields {
 std::string PathsSentence(std::int64_t paths);
 // "Chance the money lasts 30 years: 63.40%"; `share` from 0 to 1.
 std::string SuccessSentence(int N, double share);
+// With one or two people (`people`): "Chance the money lasts as long as you live: 87.65%", or
+// "... as long as either of you lives: ..."; `share` from 0 to 1.
+std::string LifetimeSentence(std::size_t people, double share);
+// "Chance of living past year 30: 14.70%", or "Chance either of you lives past year 30: ...".
+std::string AliveAfterSentence(std::size_t people, int N, double share);
 // "Years it lasts (at most 30): 13 at the 10th, 24 at the 50th, 30 at the 90th percentile"
 std::string YearsSentence(int N, int p10, int p50, int p90);
 // "Safe withdrawal (lasts 30 years in 90.00% of paths): $28,971.81"; `targetPercent` in

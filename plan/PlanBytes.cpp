@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace plan {
 
@@ -84,13 +85,56 @@ std::string Word(const char* name) {
     return name ? JsonString(name) : "null";
 }
 
+// A list of objects at one indent, each made by `text`.
+template <typename Item, typename Text>
+std::string ListText(const std::vector<Item>& items, Text text) {
+    std::string list = "[";
+    for (std::size_t k = 0; k < items.size(); ++k)
+        list += (k == 0 ? "\n        " : ",\n        ") + text(items[k]);
+    return list + (items.empty() ? "]" : "\n    ]");
+}
+
+// Version 2's person.
+std::string PersonText(const Person& person) {
+    ObjectText object(2);
+    object.Add("age", std::to_string(person.age));
+    object.Add("mode", JsonNumber(person.mode));
+    object.Add("dispersion", JsonNumber(person.dispersion));
+    return object.Closed();
+}
+
+// Version 2's benefit item.
+std::string BenefitText(const IncomeItem& item) {
+    ObjectText object(2);
+    object.Add("name", JsonString(item.name));
+    object.Add("kind", JsonString(BenefitKindWord));
+    object.Add("amount", JsonNumber(item.amount));
+    object.Add("full_retirement_age", std::to_string(item.benefit->fullAge));
+    object.Add("claim_age", std::to_string(item.benefit->claimAge));
+    object.Add("person", std::to_string(item.benefit->person));
+    return object.Closed();
+}
+
+std::string ItemText(const IncomeItem& item) {
+    if (item.benefit)
+        return BenefitText(item);
+    ObjectText object(2);
+    object.Add("name", JsonString(item.name));
+    object.Add("amount", JsonNumber(item.amount));
+    object.Add("first_year", std::to_string(item.firstYear));
+    object.Add("last_year", std::to_string(item.lastYear));
+    object.Add("rises_with_prices", item.risesWithPrices ? "true" : "false");
+    return object.Closed();
+}
+
 } // namespace
 
 QByteArray PlanBytes(const PlanInputs& inputs) {
     ObjectText plan(0);
     const auto number = [&](const char* key) { plan.Add(key, JsonNumber(NumberOf(inputs, key))); };
     plan.Add("format", JsonString(PlanFormatName));
-    plan.Add("version", std::to_string(PlanVersion));
+    const int version = PlanVersionOf(inputs);
+    plan.Add("version", std::to_string(version));
     for (const char* key : {"A", "W", "R", "I", "N"})
         number(key);
     plan.Add("source", Word(NameOf(SourceNames, inputs.source)));
@@ -103,19 +147,9 @@ QByteArray PlanBytes(const PlanInputs& inputs) {
     for (const char* key : {"floor", "ceiling"})
         number(key);
 
-    std::string income = "[";
-    for (std::size_t k = 0; k < inputs.income.size(); ++k) {
-        const IncomeItem& item = inputs.income[k];
-        ObjectText object(2);
-        object.Add("name", JsonString(item.name));
-        object.Add("amount", JsonNumber(item.amount));
-        object.Add("first_year", std::to_string(item.firstYear));
-        object.Add("last_year", std::to_string(item.lastYear));
-        object.Add("rises_with_prices", item.risesWithPrices ? "true" : "false");
-        income += (k == 0 ? "\n        " : ",\n        ") + object.Closed();
-    }
-    income += inputs.income.empty() ? "]" : "\n    ]";
-    plan.Add("income", income);
+    if (version >= 2)
+        plan.Add("people", ListText(inputs.people, PersonText));
+    plan.Add("income", ListText(inputs.income, ItemText));
     return QByteArray::fromStdString(plan.Closed() + "\n");
 }
 

@@ -131,6 +131,61 @@ std::string PathFault(std::string_view path, SourceKind source) {
     return {};
 }
 
+NumberLimits LimitsOf(fields::LifetimeInput input) {
+    const fields::LifetimeField& field = fields::FieldOf(input);
+    return {field.key, field.mask, field.low, field.high};
+}
+
+std::string PersonContext(std::size_t index) {
+    return "person " + std::to_string(index + 1) + ": ";
+}
+
+std::string PeopleFault(const std::vector<Person>& people) {
+    using fields::LifetimeInput;
+    if (people.size() > stress::MaxPeople)
+        return "\"people\" has " + std::to_string(people.size()) +
+               " people; a plan holds at most " + std::to_string(stress::MaxPeople);
+    for (std::size_t k = 0; k < people.size(); ++k) {
+        const Person& person = people[k];
+        std::string fault = NumberFault(LimitsOf(LifetimeInput::Age), person.age);
+        if (fault.empty())
+            fault = NumberFault(LimitsOf(LifetimeInput::Mode), person.mode);
+        if (fault.empty())
+            fault = NumberFault(LimitsOf(LifetimeInput::Dispersion), person.dispersion);
+        if (!fault.empty())
+            return PersonContext(k) + fault;
+    }
+    return {};
+}
+
+std::string BenefitFault(const IncomeItem& item, std::size_t people) {
+    using fields::LifetimeInput;
+    if (!item.benefit)
+        return "it is no benefit";
+    const Benefit& benefit = *item.benefit;
+    std::string fault = NameFault(item.name);
+    if (fault.empty())
+        fault = NumberFault(LimitsOf(LifetimeInput::BenefitAmount), item.amount);
+    if (fault.empty())
+        fault = NumberFault(LimitsOf(LifetimeInput::FullAge), benefit.fullAge);
+    if (fault.empty())
+        fault = NumberFault(LimitsOf(LifetimeInput::ClaimAge), benefit.claimAge);
+    if (fault.empty())
+        fault = NumberFault(LimitsOf(LifetimeInput::Person), benefit.person);
+    if (fault.empty() && static_cast<std::size_t>(benefit.person) > people)
+        fault = "\"person\" " + std::to_string(benefit.person) +
+                " is not one of the plan's people; it has " +
+                (people == 0 ? std::string("none") : std::to_string(people));
+    return fault;
+}
+
+int PlanVersionOf(const PlanInputs& inputs) {
+    const bool benefits =
+        std::any_of(inputs.income.begin(), inputs.income.end(),
+                    [](const IncomeItem& item) { return item.benefit.has_value(); });
+    return inputs.people.empty() && !benefits ? 1 : 2;
+}
+
 std::string ItemContext(std::size_t index) {
     return "income item " + std::to_string(index + 1) + ": ";
 }
@@ -148,8 +203,15 @@ std::string PlanFault(const PlanInputs& inputs) {
     if (inputs.income.size() > MaxIncomeItems)
         return "\"income\" has " + std::to_string(inputs.income.size()) +
                " items; a plan holds at most " + std::to_string(MaxIncomeItems);
+    if (std::string fault = PeopleFault(inputs.people); !fault.empty())
+        return fault;
     for (std::size_t k = 0; k < inputs.income.size(); ++k) {
         const IncomeItem& item = inputs.income[k];
+        if (item.benefit) {
+            if (std::string fault = BenefitFault(item, inputs.people.size()); !fault.empty())
+                return ItemContext(k) + fault;
+            continue;
+        }
         std::string fault = NameFault(item.name);
         if (fault.empty())
             fault = NumberFault(IncomeAmountLimits, item.amount);

@@ -5,11 +5,13 @@
 //
 // Plain C++ with no Qt.
 
+#include "fields/StressFields.h"
 #include "plan/PlanInputs.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plan {
 
@@ -52,6 +54,26 @@ std::string PathFault(std::string_view path, SourceKind source);
 
 // "income item 3: ", before a reason about the item at `index` (from 0).
 std::string ItemContext(std::size_t index);
+
+// The plan's people and benefit items (version 2): a number of a person or a benefit item
+// (fields::LifetimeFields), under its key.
+NumberLimits LimitsOf(fields::LifetimeInput input);
+
+// What the plan's people could not be: more than stress::MaxPeople, or a number of one outside
+// its field ("person 2: \"age\" 15 is out of range; give ..."); empty when nothing.
+std::string PeopleFault(const std::vector<Person>& people);
+
+// What a benefit item could not be, subject first as NameFault's (its name, its numbers, a
+// person the plan does not have among its `people`); empty when nothing.
+std::string BenefitFault(const IncomeItem& item, std::size_t people);
+
+// "person 2: ", before a reason about the person at `index` (from 0).
+std::string PersonContext(std::size_t index);
+
+// The version a plan file of `inputs` is written as: 1 when it has no people and no benefit
+// items, so a plan that uses neither reads back byte for byte as it always did (and in a
+// Quimbly that knows only version 1), else 2.
+int PlanVersionOf(const PlanInputs& inputs);
 
 // A number as a message shows it: the fewest digits that read back as the value.
 std::string NumberText(double value);

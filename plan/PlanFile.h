@@ -9,7 +9,7 @@
 //
 //     {
 //         "format": "quimbly-plan",
-//         "version": 1,
+//         "version": 2,
 //         "A": 1000000,
 //         "W": 40000,
 //         "R": 6,
@@ -26,6 +26,18 @@
 //         "rule": "guardrails",
 //         "floor": 30000,
 //         "ceiling": 0,
+//         "people": [
+//             {
+//                 "age": 65,
+//                 "mode": 88,
+//                 "dispersion": 10
+//             },
+//             {
+//                 "age": 63,
+//                 "mode": 91.5,
+//                 "dispersion": 9
+//             }
+//         ],
 //         "income": [
 //             {
 //                 "name": "Pension",
@@ -33,16 +45,32 @@
 //                 "first_year": 8,
 //                 "last_year": 30,
 //                 "rises_with_prices": true
+//             },
+//             {
+//                 "name": "Social Security",
+//                 "kind": "benefit",
+//                 "amount": 24000,
+//                 "full_retirement_age": 67,
+//                 "claim_age": 70,
+//                 "person": 2
 //             }
 //         ]
 //     }
 //
-// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 is read, a
-// larger one is a newer plan and is refused whole, never half-read). Every other key may be
+// Versions. Version 2 adds the people and the benefit items (Social Security by claiming age);
+// version 1 has neither. A plan without them is written as version 1, exactly as before, so a
+// plan saved again stays the same bytes and an older Quimbly still reads it; a plan with them
+// is written as version 2, which an older Quimbly refuses by name.
+//
+// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 and 2 are read,
+// a larger one is a newer plan and is refused whole, never half-read). Every other key may be
 // left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
 // 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
-// are required and "rises_with_prices" defaults to true. A key that version 1 does not define
-// is refused, so a misspelt key never leaves its field at the default unnoticed.
+// are required and "rises_with_prices" defaults to true; in a benefit item ("kind":
+// "benefit") "name", "amount" and "claim_age" are required, "full_retirement_age" defaults to
+// 67 and "person" to 1; in a person "age" is required, "mode" defaults to 88 and "dispersion"
+// to 10. A key that the file's version does not define is refused, so a misspelt key never
+// leaves its field at the default unnoticed.
 //
 // What a plan may hold:
 // - A, W, R, I, N, sigma, paths, seed, stocks, fee, target: the ranges of the window's fields
@@ -52,9 +80,15 @@
 //   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
 //   MaxPathBytes bytes and no NUL;
 // - rule: "same", "percent", "guardrails" or "resolve";
+// - people (version 2): at most two; age, mode and dispersion in the ranges of
+//   fields::LifetimeFields (a whole age from 20 to 110, the modal age at death 50.0 to 120.0,
+//   the dispersion 1.0 to 20.0);
 // - income: at most MaxIncomeItems items; a name of 1 to MaxIncomeNameLength characters, not
 //   blank and without control characters; an amount like A but may be negative (an expense,
 //   down to -999999999.99); first_year and last_year whole, 1 to N, first_year <= last_year.
+//   A benefit item (version 2): a name as above, the amount at full retirement age from 0
+//   like A, full_retirement_age 65 to 67, claim_age 62 to 70, person 1 or 2 and one of the
+//   plan's people.
 // A file is at most MaxPlanFileBytes long and must be a regular file; a UTF-8 byte order mark
 // before the object is passed over.
 //
@@ -77,7 +111,9 @@
 namespace plan {
 
 inline constexpr const char* PlanFormatName = "quimbly-plan";
-inline constexpr int PlanVersion = 1;
+// The newest version this Quimbly reads and writes; a plan is written as the oldest version
+// that holds it (PlanVersionOf, PlanFields.h).
+inline constexpr int PlanVersion = 2;
 inline constexpr const char* PlanFileSuffix = "qplan";
 // Far more than a plan with every income item at its longest name takes.
 inline constexpr std::int64_t MaxPlanFileBytes = std::int64_t{1} << 20;

@@ -7,6 +7,7 @@
 
 #include "fields/StressFields.h"
 #include "stress/IncomeSchedule.h"
+#include "stress/Lifetimes.h"
 #include "stress/SpendingRules.h"
 
 #include <cstddef>
@@ -28,6 +29,10 @@ enum class SourceKind {
 // stress/IncomeSchedule.h), so a plan goes to the model as it is.
 using SpendingRule = stress::SpendingRule;
 using IncomeItem = stress::IncomeItem;
+// The people whose lives the money should last (none, one or two), and whose benefit items are
+// paid when: the model's own (stress/Lifetimes.h, stress/Benefits.h).
+using Person = stress::Person;
+using Benefit = stress::Benefit;
 
 // What a plan may hold beyond the fields' own ranges (fields/StressFields.h).
 inline constexpr std::size_t MaxIncomeItems = 100;
@@ -60,6 +65,7 @@ struct PlanInputs {
     double floor = 0;
     double ceiling = 0;
 
+    std::vector<Person> people;
     std::vector<IncomeItem> income;
 
     bool operator==(const PlanInputs&) const = default;

@@ -26,6 +26,10 @@ inline constexpr std::array<std::pair<SpendingRule, const char*>, 4> RuleNames =
     {SpendingRule::Resolve, "resolve"},
 }};
 
+// An income item's "kind" (plans of version 2): an ordinary item, the default, or a benefit.
+inline constexpr const char* IncomeKindWord = "income";
+inline constexpr const char* BenefitKindWord = "benefit";
+
 // The word for a value; nullptr for a value that is none of the enumeration's.
 template <typename Kind, std::size_t Count>
 constexpr const char* NameOf(const std::array<std::pair<Kind, const char*>, Count>& names,

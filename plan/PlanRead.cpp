@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 namespace plan {
 
@@ -42,7 +44,8 @@ private:
         Fail(std::string("it is not a plan file (its \"format\" is not \"") + PlanFormatName +
              "\")");
     }
-    void CheckVersion(const QJsonObject& top) const;
+    // The file's version, 1 or 2.
+    int CheckVersion(const QJsonObject& top) const;
     void CheckKeys(const QJsonObject& object, std::initializer_list<const char*> known,
                    const std::string& context, const char* whose) const;
     // The value of `key` when it is of the type `expected` says; fails when it is of another.
@@ -53,7 +56,17 @@ private:
     template <typename Kind, std::size_t Count>
     Kind Word(const QJsonObject& object, const char* key,
               const std::array<std::pair<Kind, const char*>, Count>& names, Kind value) const;
-    IncomeItem Item(const QJsonValue& value, std::size_t index, int N) const;
+    IncomeItem Item(const QJsonValue& value, std::size_t index, int N, int version,
+                    std::size_t people) const;
+    // Version 2's people and benefit items.
+    std::vector<Person> People(const QJsonObject& top, int version) const;
+    bool IsBenefit(const QJsonObject& item, const std::string& context, int version) const;
+    IncomeItem BenefitItem(const QJsonObject& object, const std::string& context,
+                           std::size_t people) const;
+    // A person's or a benefit's number, checked against its field before it is kept; `fallback`
+    // when the key is left out (nothing: it is required).
+    double LifetimeNumber(const QJsonObject& object, fields::LifetimeInput input,
+                          const std::string& context, std::optional<double> fallback) const;
 
     QString name_;
 };
@@ -114,14 +127,16 @@ double Plain(double value) {
     return value == 0 ? 0.0 : value;
 }
 
-void Reader::CheckVersion(const QJsonObject& top) const {
+int Reader::CheckVersion(const QJsonObject& top) const {
+    static_assert(PlanVersion == 2, "the versions read, in words");
     const double version = Number(top, "version", {});
     if (std::trunc(version) == version && version > PlanVersion)
         Fail("it is a plan of version " + NumberText(version) + "; this Quimbly reads plans of " +
-             "version " + std::to_string(PlanVersion) + " (a newer Quimbly wrote it)");
-    if (version != PlanVersion)
-        Fail("\"version\" " + NumberText(version) + " is no plan version; this Quimbly reads " +
-             std::to_string(PlanVersion));
+             "versions 1 and 2 (a newer Quimbly wrote it)");
+    if (version != 1 && version != 2)
+        Fail("\"version\" " + NumberText(version) + " is no plan version; this Quimbly reads 1 " +
+             "and 2");
+    return static_cast<int>(version);
 }
 
 void Reader::CheckKeys(const QJsonObject& object, std::initializer_list<const char*> known,
@@ -175,13 +190,16 @@ Kind Reader::Word(const QJsonObject& object, const char* key,
     Fail(Key(key) + " " + stress::Quoted(word) + " is none of " + choices);
 }
 
-IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const {
+IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int version,
+                        std::size_t people) const {
     const std::string context = ItemContext(index);
     if (!value.isObject())
         Fail(context + "it is " + TypeWords(value.type()) + ", not an object");
     const QJsonObject object = value.toObject();
-    CheckKeys(object, {"name", "amount", "first_year", "last_year", "rises_with_prices"}, context,
-              "an income item");
+    if (IsBenefit(object, context, version))
+        return BenefitItem(object, context, people);
+    CheckKeys(object, {"name", "amount", "first_year", "last_year", "rises_with_prices", "kind"},
+              context, "an income item");
     IncomeItem item;
     if (!object.contains(QLatin1String("name")))
         Fail(context + "\"name\" is missing");
@@ -207,6 +225,86 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N) const
     return item;
 }
 
+double Reader::LifetimeNumber(const QJsonObject& object, fields::LifetimeInput input,
+                              const std::string& context, std::optional<double> fallback) const {
+    const NumberLimits limits = LimitsOf(input);
+    if (fallback && !object.contains(QLatin1String(limits.key)))
+        return *fallback;
+    const double value = Number(object, limits.key, context);
+    if (std::string fault = NumberFault(limits, value); !fault.empty())
+        Fail(context + fault);
+    return value;
+}
+
+std::vector<Person> Reader::People(const QJsonObject& top, int version) const {
+    using fields::LifetimeInput;
+    if (!top.contains(QLatin1String("people")))
+        return {};
+    if (version < 2)
+        Fail("\"people\" is not a field of a plan of version 1; plans of version 2 hold it");
+    const QJsonArray array = Typed(top, "people", QJsonValue::Array, {}).toArray();
+    if (static_cast<std::size_t>(array.size()) > stress::MaxPeople)
+        Fail("\"people\" has " + std::to_string(array.size()) + " people; a plan holds at most " +
+             std::to_string(stress::MaxPeople));
+    std::vector<Person> people;
+    for (qsizetype k = 0; k < array.size(); ++k) {
+        const std::string context = PersonContext(static_cast<std::size_t>(k));
+        const QJsonValue value = array.at(k);
+        if (!value.isObject())
+            Fail(context + "it is " + TypeWords(value.type()) + ", not an object");
+        const QJsonObject object = value.toObject();
+        CheckKeys(object, {"age", "mode", "dispersion"}, context, "a person");
+        Person person;
+        // Whole and within the field: NumberFault passed it.
+        person.age = static_cast<int>(LifetimeNumber(object, LifetimeInput::Age, context, {}));
+        person.mode = LifetimeNumber(object, LifetimeInput::Mode, context, person.mode);
+        person.dispersion =
+            LifetimeNumber(object, LifetimeInput::Dispersion, context, person.dispersion);
+        people.push_back(person);
+    }
+    return people;
+}
+
+bool Reader::IsBenefit(const QJsonObject& item, const std::string& context, int version) const {
+    if (!item.contains(QLatin1String("kind")))
+        return false;
+    if (version < 2)
+        Fail(context + "\"kind\" is not a field of an income item of a plan of version 1; plans " +
+             "of version 2 hold it");
+    const std::string kind = Text(item, "kind", context);
+    if (kind == BenefitKindWord)
+        return true;
+    if (kind != IncomeKindWord)
+        Fail(context + "\"kind\" " + stress::Quoted(kind) + " is none of \"" + IncomeKindWord +
+             "\", \"" + BenefitKindWord + "\"");
+    return false;
+}
+
+IncomeItem Reader::BenefitItem(const QJsonObject& object, const std::string& context,
+                               std::size_t people) const {
+    using fields::LifetimeInput;
+    CheckKeys(object, {"name", "kind", "amount", "full_retirement_age", "claim_age", "person"},
+              context, "a benefit item");
+    IncomeItem item;
+    Benefit& benefit = item.benefit.emplace();
+    if (!object.contains(QLatin1String("name")))
+        Fail(context + "\"name\" is missing");
+    item.name = Text(object, "name", context);
+    if (std::string fault = NameFault(item.name); !fault.empty())
+        Fail(context + fault);
+    item.amount = LifetimeNumber(object, LifetimeInput::BenefitAmount, context, {});
+    // Whole and within their fields: NumberFault passed them.
+    benefit.fullAge =
+        static_cast<int>(LifetimeNumber(object, LifetimeInput::FullAge, context, benefit.fullAge));
+    benefit.claimAge =
+        static_cast<int>(LifetimeNumber(object, LifetimeInput::ClaimAge, context, {}));
+    benefit.person =
+        static_cast<int>(LifetimeNumber(object, LifetimeInput::Person, context, benefit.person));
+    if (std::string fault = BenefitFault(item, people); !fault.empty())
+        Fail(context + fault);
+    return item;
+}
+
 PlanInputs Reader::Parse(const QByteArray& bytes) const {
     if (bytes.size() > MaxPlanFileBytes)
         Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
@@ -226,10 +324,11 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     const QJsonObject top = document.object();
     if (top.value(QLatin1String("format")).toString() != QLatin1String(PlanFormatName))
         NotAPlan();
-    CheckVersion(top);
-    CheckKeys(top,
-              {"format", "version", "A", "W", "R", "I", "N", "source", "sigma", "paths", "seed",
-               "returns_file", "stocks", "fee", "target", "rule", "floor", "ceiling", "income"},
+    const int version = CheckVersion(top);
+    CheckKeys(top, {"format", "version", "A",      "W",     "R",     "I",
+                    "N",      "source",  "sigma",  "paths", "seed",  "returns_file",
+                    "stocks", "fee",     "target", "rule",  "floor", "ceiling",
+                    "people", "income"},
               {}, "a plan");
 
     PlanInputs inputs;
@@ -247,12 +346,15 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
         Fail(fault);
 
+    inputs.people = People(top, version);
+
     const QJsonArray income = Typed(top, "income", QJsonValue::Array, {}).toArray();
     if (static_cast<std::size_t>(income.size()) > MaxIncomeItems)
         Fail("\"income\" has " + std::to_string(income.size()) + " items; a plan holds at most " +
              std::to_string(MaxIncomeItems));
     for (qsizetype k = 0; k < income.size(); ++k)
-        inputs.income.push_back(Item(income.at(k), static_cast<std::size_t>(k), inputs.N));
+        inputs.income.push_back(Item(income.at(k), static_cast<std::size_t>(k), inputs.N, version,
+                                     inputs.people.size()));
 
     // Nothing above may pass what the writer would refuse.
     if (std::string fault = PlanFault(inputs); !fault.empty())

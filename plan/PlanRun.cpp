@@ -19,8 +19,8 @@ namespace {
 
 RunInputs Convert(const PlanInputs& inputs, std::optional<stress::ReturnsTable> table) {
     RunInputs run;
-    run.plan = {inputs.A,    inputs.W,     inputs.R,       inputs.I,     inputs.N,
-                inputs.rule, inputs.floor, inputs.ceiling, inputs.income};
+    run.plan = {inputs.A,    inputs.W,     inputs.R,       inputs.I,      inputs.N,
+                inputs.rule, inputs.floor, inputs.ceiling, inputs.income, inputs.people};
     run.source.sigma = inputs.sigma;
     run.source.paths = inputs.paths;
     run.source.seed = inputs.seed;

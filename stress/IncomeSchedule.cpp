@@ -10,6 +10,8 @@ namespace stress {
 
 IncomeSchedule::IncomeSchedule(const std::vector<IncomeItem>& items, int N) {
     for (const IncomeItem& item : items) {
+        if (item.benefit)
+            throw std::invalid_argument("a benefit must be made an income item first");
         if (!std::isfinite(item.amount))
             throw std::invalid_argument("an income's amount must be a number");
         if (item.firstYear < 1 || item.lastYear > N || item.firstYear > item.lastYear)

@@ -9,11 +9,25 @@
 // of the amounts of the rising items of year k and F_k that of the others, each summed in the
 // items' order in extended precision and stored. With one item that rises, income_k is
 // amount * c_k rounded once.
+//
+// A benefit item (Social Security) is given by its yearly amount at full retirement age, the
+// age it is claimed at and whose it is; it comes to the model as the ordinary item that
+// Benefits.h makes of it, so every figure treats it as income.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace stress {
+
+// What makes an item a benefit: it is paid from the year its person reaches the claiming age
+// to year N, rising with prices, at its amount times the factor for claiming that early or late.
+struct Benefit {
+    int fullAge = 67;  // full retirement age, whole years
+    int claimAge = 67; // whole years
+    int person = 1;    // whose: 1 or 2, of the plan's people
+    bool operator==(const Benefit&) const = default;
+};
 
 struct IncomeItem {
     std::string name;            // UTF-8, as typed
@@ -21,13 +35,17 @@ struct IncomeItem {
     int firstYear = 1;           // of the plan, from 1; the same as lastYear for a one-off
     int lastYear = 1;            // at most N
     bool risesWithPrices = true; // amount * c_k in year k, else the amount as written
+    // A benefit: `amount` is the yearly amount at full retirement age in first-year money, and
+    // the years and risesWithPrices are not used.
+    std::optional<Benefit> benefit{};
     bool operator==(const IncomeItem&) const = default;
 };
 
 class IncomeSchedule {
 public:
-    // Throws std::invalid_argument for an amount that is not finite or years outside 1 to N
-    // or the wrong way round.
+    // Ordinary items only (a benefit goes through Benefits.h first). Throws
+    // std::invalid_argument for a benefit, an amount that is not finite or years outside 1 to
+    // N or the wrong way round.
     IncomeSchedule(const std::vector<IncomeItem>& items, int N);
 
     // No item at all: every income_k is 0.

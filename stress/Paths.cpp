@@ -4,6 +4,7 @@
 #include "calc/Extended.h"
 #include "calc/MathErrors.h"
 #include "calc/Solvers.h"
+#include "stress/Benefits.h"
 #include "stress/PathSteps.h"
 #include "stress/PathStream.h"
 
@@ -15,7 +16,7 @@ namespace stress {
 
 Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
-      lognormal_(r_, source.sigma), rules_(plan), income_(plan.income, plan.N) {
+      lognormal_(r_, source.sigma), rules_(plan), income_(PlanIncome(plan), plan.N) {
     const auto n = static_cast<std::size_t>(paths);
     perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
     incomeBounds_ = rules_.rule() == SpendingRule::Same && !income_.empty();

@@ -69,6 +69,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
                           const RunControl& control) {
     if (plan.N < 1)
         throw std::invalid_argument("the years must be at least 1");
+    CheckPeople(plan.people);
     if (!source.history && (source.sigma < 0 || !std::isfinite(source.sigma)))
         throw std::invalid_argument("the volatility must be 0 or more");
     if (!source.history && source.sigma > 0 && !(GrowthFactor(plan.R) > 0))
@@ -222,6 +223,11 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     result.yearsP10 = yearsAt(1000);
     result.yearsP50 = yearsAt(5000);
     result.yearsP90 = yearsAt(9000);
+    if (!plan.people.empty()) {
+        const LifetimeFigures lifetimes = Lifetimes(plan.people, yearCounts);
+        result.lifetimeSuccess = lifetimes.lasting;
+        result.aliveAfterN = lifetimes.aliveAfter;
+    }
 
     const bool bounds = sim.HasBounds();
     // Historical windows, before the figures below reorder the paths' slots.

@@ -65,11 +65,18 @@
 // every rule: SpendingFigures.h. The first rule with no other income is worked out as before,
 // several lognormal paths at a time (PathSteps.h), and every figure is what it was.
 //
+// Lifetimes. A plan may name one or two people (their ages and Gompertz's parameters): the
+// run then also gives the chance that the money lasts as long as someone lives, and the
+// chance that someone is alive after year N, from the counts of paths by the years they
+// lasted (Lifetimes.h); no path is run differently, and without people nothing changes. A
+// benefit item (Social Security, Benefits.h) is income from the year its person claims it.
+//
 // Percentiles: the p-th percentile of n values is the k-th smallest, k = ceil(p/100 * n)
 // (at least 1), worked out in whole hundredths of a percent so no rounding moves it. The safe
 // withdrawal at target p is the (100 - p)-th percentile of the paths' largest withdrawals.
 
 #include "stress/IncomeSchedule.h"
+#include "stress/Lifetimes.h"
 #include "stress/ReturnsFile.h"
 #include "stress/SpendingRules.h"
 
@@ -93,6 +100,8 @@ struct Plan {
     double floor = 0;   // first-year money, 0 for none; every rule but the first
     double ceiling = 0; // the same
     std::vector<IncomeItem> income{};
+    // None, one or two (MaxPeople): the lifetime figures, and whose benefits are paid when.
+    std::vector<Person> people{};
     bool operator==(const Plan&) const = default;
 };
 
@@ -136,6 +145,10 @@ struct Result {
     std::int64_t paths = 0;
     std::int64_t lasting = 0; // paths that last N years
     double success = 0;       // lasting / paths
+    // With the plan's people only (Lifetimes.h): the chance that the money lasts as long as
+    // someone lives, and that someone is alive after year N.
+    std::optional<double> lifetimeSuccess;
+    std::optional<double> aliveAfterN;
     // The largest first-year W that lasts in the target share; the first spending rule's only.
     std::optional<double> safeWithdrawal;
     int yearsP10 = 0, yearsP50 = 0, yearsP90 = 0;
@@ -199,10 +212,11 @@ std::int64_t Hundredths(double percent);
 std::int64_t PathCount(const Source& source, int N);
 
 // Runs every path. `targetPercent` is the target success share in percent. Returns nothing
-// when cancelled. Throws std::invalid_argument for N below 1, no paths, or a returns file with
-// fewer than N years, and EOverflow for amounts beyond the doubles (above). An exception on
-// any of the run's threads (an allocation that fails, the progress report's own) stops them
-// all and is rethrown here, once they have stopped.
+// when cancelled. Throws std::invalid_argument for N below 1, no paths, a returns file with
+// fewer than N years, people that CheckPeople refuses or a benefit of a person not there, and
+// EOverflow for amounts beyond the doubles (above). An exception on any of the run's threads (an
+// allocation that fails, the progress report's own) stops them all and is rethrown here, once they
+// have stopped.
 std::optional<Result> Run(const Plan& plan, const Source& source, double targetPercent,
                           const RunControl& control = {});
 

@@ -46,6 +46,8 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
     const std::size_t columns = map.rates.size();
     const std::size_t cells = map.rows.size() * columns;
     map.success.assign(map.rows.size(), std::vector<double>(columns, 0.0));
+    if (!plan.people.empty())
+        map.lifetime = map.success;
 
     int threads = control.threads > 0 ? control.threads
                                       : static_cast<int>(std::thread::hardware_concurrency());
@@ -73,6 +75,8 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
                 if (!result)
                     return; // cancelled
                 map.success[row][column] = result->success;
+                if (result->lifetimeSuccess)
+                    map.lifetime[row][column] = *result->lifetimeSuccess;
                 if (control.progress) {
                     const std::lock_guard lock(report);
                     control.progress(static_cast<int>(++done), static_cast<int>(cells));

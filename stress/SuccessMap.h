@@ -19,6 +19,9 @@ struct SuccessMap {
     std::vector<double> rows;                 // stock shares or volatilities, percent, rising
     bool volatilityRows = false;              // rows are volatilities (the lognormal model)
     std::vector<std::vector<double>> success; // [row][column], the share of paths, 0 to 1
+    // With the plan's people only, else empty: each cell's chance that the money lasts as long
+    // as someone lives (Lifetimes.h), [row][column] as `success`.
+    std::vector<std::vector<double>> lifetime;
     bool operator==(const SuccessMap&) const = default;
 };
 

@@ -137,7 +137,8 @@ TEST_F(StressCommandTest, ReturnsFileGivesOnePathPerWindow) {
     EXPECT_EQ(o.out, "{\"paths\":2,\"success\":1,\"safe_withdrawal\":200,\"years_p10\":2,"
                      "\"years_p50\":2,\"years_p90\":2,\"needed_amount\":500,"
                      "\"spending_p10_lowest\":100,\"spending_median_lowest\":100,"
-                     "\"spending_median_average\":100,\"first_start\":2001,"
+                     "\"spending_median_average\":100,\"lifetime_success\":null,"
+                     "\"alive_after_n\":null,\"first_start\":2001,"
                      "\"last_start\":2002,\"worst_start\":2002,\"worst_years\":2}\n");
 
     // The windows' table: the end-of-year balances in first-year money, 1125 / 1 and
@@ -204,13 +205,15 @@ TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
          "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28971.80943703116,"
          "\"years_p10\":21,\"years_p50\":30,\"years_p90\":30,"
          "\"needed_amount\":1380583.7458321557,\"spending_p10_lowest\":0,"
-         "\"spending_median_lowest\":39999.99999999999,\"spending_median_average\":40000}\n"},
+         "\"spending_median_lowest\":39999.99999999999,\"spending_median_average\":40000,"
+         "\"lifetime_success\":null,\"alive_after_n\":null}\n"},
         {{"stress", "-A", "300000", "-W", "55000", "-R", "0", "-I", "0", "-N", "6", "--target",
           "75", "--returns", "returns.csv", "--json"},
          "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":47956.77944488609,\"years_p10\":4,"
          "\"years_p50\":5,\"years_p90\":6,\"needed_amount\":319741.9821180899,"
          "\"spending_p10_lowest\":0,\"spending_median_lowest\":0,"
-         "\"spending_median_average\":45833.333333333336,\"first_start\":1990,\"last_start\":1997,"
+         "\"spending_median_average\":45833.333333333336,\"lifetime_success\":null,"
+         "\"alive_after_n\":null,\"first_start\":1990,\"last_start\":1997,"
          "\"worst_start\":1996,\"worst_years\":4}\n"},
     };
     for (const auto& c : cases) {

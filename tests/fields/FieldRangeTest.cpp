@@ -23,6 +23,7 @@ TEST(FieldRange, TheMaskAndTheBoundsGiveTheRange) {
         {"##.##", 1, 1e300, "a number from 1.00 to 99.99 with at most 2 decimals"},
         {"#,###,###", 1000, 1000000, "a whole number from 1000 to 1000000"},
         {"###", -1e300, 1e300, "a whole number from -99 to 999"},
+        {"###.#", 50, 120, "a number from 50.0 to 120.0 with at most 1 decimal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -40,6 +41,17 @@ TEST(FieldRange, EveryStressFieldsBoundsLieWithinItsMask) {
         EXPECT_GE(field.initial, field.low);
         EXPECT_LE(field.initial, field.high);
         EXPECT_EQ(field.whole, range.decimals == 0);
+    }
+}
+
+TEST(FieldRange, EveryLifetimeFieldsBoundsLieWithinItsMask) {
+    for (const fields::LifetimeField& field : fields::LifetimeFields) {
+        SCOPED_TRACE(field.key);
+        const fields::FieldRange range = fields::RangeOf(field.mask, field.low, field.high);
+        EXPECT_EQ(range.smallest, field.low);
+        EXPECT_EQ(range.largest, field.high);
+        EXPECT_GE(field.initial, field.low);
+        EXPECT_LE(field.initial, field.high);
     }
 }
 

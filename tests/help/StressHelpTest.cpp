@@ -76,6 +76,17 @@ TEST_F(StressHelpTest, SaysWhatTheInputsAndTheFiguresMean) {
         "1,000,000 years",
         "above −100 %",
         "and at most 1,000 % a year",
+        // lifetimes and Social Security
+        "the chance that it never runs out while someone is still alive",
+        "when it is more than 5 %, the plan may be shorter than the lives it serves",
+        "The modal age at death (m) is the age at which most people like you die",
+        "the dispersion (b) is how widely the ages at death spread around it",
+        "someone of 65 reaches 85 with a chance of about 53 %, 90 with 33 %, 95 with 15 % and 100 "
+        "with 4 %",
+        "cut by 5/9 of a percent for each month before full retirement age, for up to 36 months, "
+        "and by 5/12 of a percent for each month beyond those",
+        "raised by 2/3 of a percent for each month after it",
+        "70 % of the amount at 62, 80 % at 64, 93.33 % at 66, 108 % at 68 and 124 % at 70",
         // money
         "each balance is in the money of its own year (nominal)",
         "first-year money",

@@ -69,11 +69,11 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
         {"version a string", R"({"format": "quimbly-plan", "version": "1"})",
          R"("version" is a string, not a number)"},
         {"version 0.5", R"({"format": "quimbly-plan", "version": 0.5})",
-         R"("version" 0.5 is no plan version; this Quimbly reads 1)"},
+         R"("version" 0.5 is no plan version; this Quimbly reads 1 and 2)"},
         // A newer plan is refused as newer, never for the fields it adds.
-        {"newer", R"({"format": "quimbly-plan", "version": 2, "wish": 1, "N": "x"})",
-         "it is a plan of version 2; this Quimbly reads plans of version 1 (a newer Quimbly "
-         "wrote it)"},
+        {"newer", R"({"format": "quimbly-plan", "version": 3, "wish": 1, "N": "x"})",
+         "it is a plan of version 3; this Quimbly reads plans of versions 1 and 2 (a newer "
+         "Quimbly wrote it)"},
         {"unknown key", Plan(R"(, "fees": 0.5})"), R"("fees" is not a field of a plan)"},
         {"unknown key quoted short", Plan(R"(, "\u0007a key far longer than any plan's": 1})"),
          R"("\x07a key far longer than a..." is not a field of a plan)"},

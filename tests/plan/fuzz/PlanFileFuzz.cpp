@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the plan file reader: any bytes must either read as a plan that keeps
 // every promise of the reader (each field within its window field's range, the income items
-// within the plan's years, and the plan written and read again unchanged), or raise a
+// within the plan's years, the people and benefits within theirs, a benefit's person one of
+// the plan's, and the plan written and read again unchanged), or raise a
 // PlanError whose message names the file and stays one short line of text; never a crash, a
 // leak, a hang or undefined behaviour.
 
@@ -28,6 +29,12 @@ void CheckField(double value, fields::StressInput input) {
         Check(std::trunc(value) == value);
 }
 
+// A person's or a benefit's number: within its field's bounds (whole ones are ints already).
+void CheckField(double value, fields::LifetimeInput input) {
+    const fields::LifetimeField& field = fields::FieldOf(input);
+    Check(std::isfinite(value) && value >= field.low && value <= field.high);
+}
+
 void CheckPlan(const plan::PlanInputs& p) {
     using fields::StressInput;
     CheckField(p.A, StressInput::A);
@@ -46,8 +53,22 @@ void CheckPlan(const plan::PlanInputs& p) {
     Check(p.source != plan::SourceKind::File || !p.returnsFile.empty());
     Check(p.returnsFile.find('\0') == std::string::npos);
     Check(p.income.size() <= plan::MaxIncomeItems);
+    Check(p.people.size() <= stress::MaxPeople);
+    for (const plan::Person& person : p.people) {
+        CheckField(person.age, fields::LifetimeInput::Age);
+        CheckField(person.mode, fields::LifetimeInput::Mode);
+        CheckField(person.dispersion, fields::LifetimeInput::Dispersion);
+    }
     for (const plan::IncomeItem& item : p.income) {
         Check(!item.name.empty() && item.name.size() <= 4 * plan::MaxIncomeNameLength);
+        if (item.benefit) {
+            CheckField(item.amount, fields::LifetimeInput::BenefitAmount);
+            CheckField(item.benefit->fullAge, fields::LifetimeInput::FullAge);
+            CheckField(item.benefit->claimAge, fields::LifetimeInput::ClaimAge);
+            Check(1 <= item.benefit->person &&
+                  static_cast<std::size_t>(item.benefit->person) <= p.people.size());
+            continue;
+        }
         Check(std::isfinite(item.amount) && item.amount >= -999999999.99 &&
               item.amount <= 9999999999.99);
         Check(1 <= item.firstYear && item.firstYear <= item.lastYear && item.lastYear <= p.N);
