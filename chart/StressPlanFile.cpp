@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,17 @@ bool TfrmStress::OpenPlan(const QString& fileName) {
         inputs = plan::ReadPlan(fileName);
     } catch (const plan::PlanError& e) {
         forms::Application::ShowErrorMessage(QString::fromStdString(e.what()));
+        return false;
+    }
+    // The window has no fields yet for the people or for benefit items: were it to open such a
+    // plan, saving it would drop them. The command line and Compare Plans run it whole.
+    const bool benefits = std::any_of(inputs.income.begin(), inputs.income.end(),
+                                      [](const plan::IncomeItem& item) { return item.benefit; });
+    if (!inputs.people.empty() || benefits) {
+        forms::Application::ShowErrorMessage(
+            tr("%1: this plan gives ages or Social Security benefits, which this window cannot "
+               "show yet; run it with quimbly stress --plan, or compare it in Compare Plans")
+                .arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
     ApplyInputs(inputs);

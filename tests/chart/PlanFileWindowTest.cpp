@@ -126,6 +126,38 @@ TEST_F(PlanFileWindowTest, ABadPlanIsNamedAndTheWindowKeepsItsInputs) {
     EXPECT_EQ(window->CurrentInputs().W, moved.W);
 }
 
+// The window has no fields for ages or benefits yet: such a plan is not opened (saving it
+// would drop them), and the window keeps what it had.
+TEST_F(PlanFileWindowTest, APlanWithPeopleOrBenefitsIsNotOpenedToBeCutShort) {
+    Open();
+    window->ApplyInputs(Sample());
+    const plan::PlanInputs before = window->CurrentInputs();
+    plan::PlanInputs withPerson = Sample();
+    withPerson.people = {plan::Person{}};
+    withPerson.people[0].age = 65;
+    plan::PlanInputs withBenefit = Sample();
+    withBenefit.people = {plan::Person{}};
+    withBenefit.people[0].age = 64;
+    withBenefit.income.push_back({"Social Security", 30000, 1, 1, true, plan::Benefit{}});
+    for (const auto& [name, inputs] :
+         {std::pair{"person.qplan", withPerson}, std::pair{"benefit.qplan", withBenefit}}) {
+        const QString file = dir.file(QString::fromLatin1(name));
+        plan::WritePlan(file, inputs);
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        saved.close();
+        const auto box =
+            testing_support::CaptureMessageBox([&] { EXPECT_FALSE(window->OpenPlan(file)); });
+        ASSERT_TRUE(box.has_value()) << name;
+        EXPECT_TRUE(box->text.contains(QLatin1String(name))) << box->text.toStdString();
+        EXPECT_EQ(window->CurrentInputs(), before) << name;
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), bytes) << name;
+        saved.close();
+    }
+}
+
 TEST_F(PlanFileWindowTest, TheNextOpeningBringsBackTheInputsAndTheRecentPlans) {
     Open();
     for (int k = 1; k <= 6; ++k)
