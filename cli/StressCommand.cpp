@@ -79,7 +79,9 @@ void AddOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("returns"),
                       QStringLiteral("Historical returns instead of the lognormal model: lines of "
                                      "year,return,inflation or year,stocks,bonds,inflation in "
-                                     "percent; each N consecutive years are one path."),
+                                     "percent (the second with the CAPE as a fifth column, "
+                                     "empty where not known); each N consecutive years are one "
+                                     "path."),
                       QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("lognormal"),
                       QStringLiteral("The lognormal model (mean R, volatility --sigma), the source "
