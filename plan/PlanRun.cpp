@@ -17,7 +17,42 @@ namespace plan {
 
 namespace {
 
-RunInputs Convert(const PlanInputs& inputs, std::optional<stress::ReturnsTable> table) {
+// How the plan's historical source is named in its problems: "The history", "The returns
+// file", with the range of years kept ("The history from 1990 to 2022").
+std::string SourceWords(const PlanInputs& inputs, const stress::ReturnsTable& kept,
+                        const stress::YearRange& years) {
+    std::string words = inputs.source == SourceKind::History ? "The history" : "The returns file";
+    if (years.Given() && !kept.years.empty())
+        words += " from " + std::to_string(kept.years.front().year) + " to " +
+                 std::to_string(kept.years.back().year);
+    return words;
+}
+
+// The rows of the plan's range of years; PlanError when they are not all in the table.
+stress::ReturnsTable Kept(const PlanInputs& inputs, stress::ReturnsTable table,
+                          const stress::YearRange& years) {
+    const stress::YearRangeFault fault = stress::CheckYearRange(table, years);
+    if (fault == stress::YearRangeFault::FromAfterTo)
+        throw PlanError("The range of years starts in " + std::to_string(*years.from) +
+                        ", after its last year " + std::to_string(*years.to) + ".");
+    if (fault != stress::YearRangeFault::None) {
+        const int outside = fault == stress::YearRangeFault::FromOutside ? *years.from : *years.to;
+        throw PlanError(SourceWords(inputs, table, {}) + " has " +
+                        (table.years.empty()
+                             ? std::string("no years")
+                             : "the years " + std::to_string(table.years.front().year) + " to " +
+                                   std::to_string(table.years.back().year)) +
+                        "; " + std::to_string(outside) + " is not among them.");
+    }
+    if (!years.Given())
+        return table;
+    return stress::WithinYears(table, years);
+}
+
+RunInputs Convert(const PlanInputs& inputs, std::optional<stress::ReturnsTable> table,
+                  const stress::YearRange& years) {
+    if (table)
+        table = Kept(inputs, std::move(*table), years);
     RunInputs run;
     run.plan = {inputs.A,    inputs.W,     inputs.R,       inputs.I,     inputs.N,
                 inputs.rule, inputs.floor, inputs.ceiling, inputs.income};
@@ -31,10 +66,14 @@ RunInputs Convert(const PlanInputs& inputs, std::optional<stress::ReturnsTable> 
     // Said here rather than by the model, so that the plan's reader hears it in the words the
     // window uses for its fields.
     if (run.source.history && stress::PathCount(run.source, run.plan.N) < 1) {
-        const std::size_t years = run.source.history->years.size();
+        const std::size_t rows = run.source.history->years.size();
+        if (inputs.source == SourceKind::History && !years.Given())
+            throw PlanError(fields::HistoryYearsProblem(rows));
+        const std::string words = SourceWords(inputs, *run.source.history, years);
         if (inputs.source == SourceKind::History)
-            throw PlanError(fields::HistoryYearsProblem(years));
-        throw PlanError("The returns file has " + fields::Years(static_cast<int>(years)) + "; " +
+            throw PlanError(words + " has " + fields::Years(static_cast<int>(rows)) +
+                            "; the years must be at most " + std::to_string(rows) + ".");
+        throw PlanError(words + " has " + fields::Years(static_cast<int>(rows)) + "; " +
                         std::to_string(run.plan.N) + " are needed.");
     }
     return run;
@@ -46,12 +85,12 @@ ReturnsFileProblem::ReturnsFileProblem(const std::string& path, const std::strin
     : PlanError("Cannot read returns file \"" + path + "\": " + reason), path_(path),
       reason_(reason) {}
 
-RunInputs ToRun(const PlanInputs& inputs) {
+RunInputs ToRun(const PlanInputs& inputs, const stress::YearRange& years) {
     switch (inputs.source) {
     case SourceKind::Lognormal:
-        return Convert(inputs, std::nullopt);
+        return Convert(inputs, std::nullopt, years);
     case SourceKind::History:
-        return Convert(inputs, stress::UsHistory());
+        return Convert(inputs, stress::UsHistory(), years);
     case SourceKind::File:
         break;
     }
@@ -63,13 +102,14 @@ RunInputs ToRun(const PlanInputs& inputs) {
         throw ReturnsFileProblem(inputs.returnsFile, error.what());
     }
     table.name = QFileInfo(path).fileName().toStdString();
-    return Convert(inputs, std::move(table));
+    return Convert(inputs, std::move(table), years);
 }
 
-RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile) {
+RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile,
+                const stress::YearRange& years) {
     if (inputs.source == SourceKind::File)
-        return Convert(inputs, returnsFile);
-    return ToRun(inputs);
+        return Convert(inputs, returnsFile, years);
+    return ToRun(inputs, years);
 }
 
 } // namespace plan
