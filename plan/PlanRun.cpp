@@ -17,17 +17,6 @@ namespace plan {
 
 namespace {
 
-// How the plan's historical source is named in its problems: "The history", "The returns
-// file", with the range of years kept ("The history from 1990 to 2022").
-std::string SourceWords(const PlanInputs& inputs, const stress::ReturnsTable& kept,
-                        const stress::YearRange& years) {
-    std::string words = inputs.source == SourceKind::History ? "The history" : "The returns file";
-    if (years.Given() && !kept.years.empty())
-        words += " from " + std::to_string(kept.years.front().year) + " to " +
-                 std::to_string(kept.years.back().year);
-    return words;
-}
-
 // The rows of the plan's range of years; PlanError when they are not all in the table.
 stress::ReturnsTable Kept(const PlanInputs& inputs, stress::ReturnsTable table,
                           const stress::YearRange& years) {
@@ -37,12 +26,13 @@ stress::ReturnsTable Kept(const PlanInputs& inputs, stress::ReturnsTable table,
                         ", after its last year " + std::to_string(*years.to) + ".");
     if (fault != stress::YearRangeFault::None) {
         const int outside = fault == stress::YearRangeFault::FromOutside ? *years.from : *years.to;
-        throw PlanError(SourceWords(inputs, table, {}) + " has " +
-                        (table.years.empty()
-                             ? std::string("no years")
-                             : "the years " + std::to_string(table.years.front().year) + " to " +
-                                   std::to_string(table.years.back().year)) +
-                        "; " + std::to_string(outside) + " is not among them.");
+        std::string has = "no years";
+        if (!table.years.empty())
+            has = "the years " + std::to_string(table.years.front().year) + " to " +
+                  std::to_string(table.years.back().year);
+        throw PlanError(
+            std::string(inputs.source == SourceKind::History ? "The history" : "The returns file") +
+            " has " + has + "; " + std::to_string(outside) + " is not among them.");
     }
     if (!years.Given())
         return table;
@@ -66,15 +56,14 @@ RunInputs Convert(const PlanInputs& inputs, std::optional<stress::ReturnsTable> 
     // Said here rather than by the model, so that the plan's reader hears it in the words the
     // window uses for its fields.
     if (run.source.history && stress::PathCount(run.source, run.plan.N) < 1) {
-        const std::size_t rows = run.source.history->years.size();
-        if (inputs.source == SourceKind::History && !years.Given())
-            throw PlanError(fields::HistoryYearsProblem(rows));
-        const std::string words = SourceWords(inputs, *run.source.history, years);
+        const stress::ReturnsTable& kept = *run.source.history;
+        const std::size_t rows = kept.years.size();
+        std::optional<fields::YearSpan> range;
+        if (years.Given() && !kept.years.empty())
+            range = fields::YearSpan{kept.years.front().year, kept.years.back().year};
         if (inputs.source == SourceKind::History)
-            throw PlanError(words + " has " + fields::Years(static_cast<int>(rows)) +
-                            "; the years must be at most " + std::to_string(rows) + ".");
-        throw PlanError(words + " has " + fields::Years(static_cast<int>(rows)) + "; " +
-                        std::to_string(run.plan.N) + " are needed.");
+            throw PlanError(fields::HistoryYearsProblem(rows, range));
+        throw PlanError(fields::ReturnsFileYearsProblem(rows, run.plan.N, range));
     }
     return run;
 }
