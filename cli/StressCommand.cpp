@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quimbly stress [--plan FILE] -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K]
-//                [--target T] [--history | --returns FILE | --lognormal] [--stocks S] [--fee F]
+//                [--target T] [--history | --returns FILE | --lognormal] [--from YEAR]
+//                [--to YEAR] [--stocks S] [--fee F]
 //                [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]
 //                [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]
 //                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
@@ -83,8 +84,19 @@ void AddOptions(QCommandLineParser& parser) {
     parser.addOption({QStringLiteral("returns"),
                       QStringLiteral("Historical returns instead of the lognormal model: lines of "
                                      "year,return,inflation or year,stocks,bonds,inflation in "
-                                     "percent; each N consecutive years are one path."),
+                                     "percent (the second with the CAPE as a fifth column, "
+                                     "empty where not known); each N consecutive years are one "
+                                     "path."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("from"),
+                      QStringLiteral("With --history or --returns, the first year used: every "
+                                     "path's N years lie from it to --to (default: the table's "
+                                     "first year)."),
+                      QStringLiteral("YEAR")});
+    parser.addOption({QStringLiteral("to"),
+                      QStringLiteral("With --history or --returns, the last year used (default: "
+                                     "the table's last year)."),
+                      QStringLiteral("YEAR")});
     parser.addOption({QStringLiteral("lognormal"),
                       QStringLiteral("The lognormal model (mean R, volatility --sigma), the source "
                                      "without --history or --returns; in place of a plan's "
@@ -151,6 +163,14 @@ Outputs CheckOutputs(const QCommandLineParser& parser, const StressInputs& given
         outputs.savePlan = SingleValue(parser, QStringLiteral("save-plan"));
         if (outputs.savePlan.isEmpty())
             throw UsageProblem(QStringLiteral("--save-plan needs a file name"));
+        // A plan file has no field for a range of years: the plan would run on every year.
+        if (given.years.Given())
+            throw UsageProblem(QStringLiteral("--save-plan cannot keep %1: a plan file holds no "
+                                              "range of years")
+                                   .arg(given.years.from && given.years.to
+                                            ? QStringLiteral("--from and --to")
+                                        : given.years.from ? QStringLiteral("--from")
+                                                           : QStringLiteral("--to")));
         files.append({QStringLiteral("--save-plan"), outputs.savePlan});
     }
     CheckOutputNames(files);
@@ -268,7 +288,8 @@ void RunStress(const QString& program, const QStringList& arguments) {
 
     plan::RunInputs run;
     try {
-        run = given.returnsTable ? plan::ToRun(in, *given.returnsTable) : plan::ToRun(in);
+        run = given.returnsTable ? plan::ToRun(in, *given.returnsTable, given.years)
+                                 : plan::ToRun(in, given.years);
     } catch (const plan::PlanError& error) {
         // Too few years for the source; said before now for the options and the plan alike.
         throw UsageProblem(QString::fromStdString(error.what()));
@@ -308,7 +329,8 @@ void RunStress(const QString& program, const QStringList& arguments) {
 const Command StressCommand = {
     "stress",
     "stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]\n"
-    "       [--history | --returns FILE | --lognormal] [--stocks S] [--fee F]\n"
+    "       [--history | --returns FILE | --lognormal] [--from YEAR] [--to YEAR]\n"
+    "       [--stocks S] [--fee F]\n"
     "       [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]\n"
     "       [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]\n"
     "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -138,6 +139,39 @@ QString ResolveRule(const QCommandLineParser& parser, plan::PlanInputs& inputs, 
     return QStringLiteral("--rule ") + word;
 }
 
+// The year given to --from or --to (`name`): one of the table's years. `tableWords` names the
+// table in messages: "the history", "the returns file".
+int YearOption(const QCommandLineParser& parser, const char* name,
+               const stress::ReturnsTable& table, const QString& tableWords) {
+    const QString option = QStringLiteral("--") + Option(name);
+    const QString text = SingleValue(parser, Option(name));
+    const int first = table.years.front().year;
+    const int last = table.years.back().year;
+    const QString years = QStringLiteral("a year from %1 to %2").arg(first).arg(last);
+    const double year = ParseNumber(option, text, years);
+    if (year != std::floor(year))
+        throw UsageProblem(
+            QStringLiteral("%1 %2 is not a whole number; give %3").arg(option, text, years));
+    if (year < first || year > last)
+        throw UsageProblem(QStringLiteral("%1 %2 is not a year of %3; give %4")
+                               .arg(option, text, tableWords, years));
+    return static_cast<int>(year);
+}
+
+// The range of years of a historical source's table (--from, --to).
+stress::YearRange ResolveYears(const QCommandLineParser& parser, const stress::ReturnsTable& table,
+                               const QString& tableWords) {
+    stress::YearRange range;
+    if (parser.isSet(QStringLiteral("from")))
+        range.from = YearOption(parser, "from", table, tableWords);
+    if (parser.isSet(QStringLiteral("to")))
+        range.to = YearOption(parser, "to", table, tableWords);
+    if (range.from && range.to && *range.from > *range.to)
+        throw UsageProblem(
+            QStringLiteral("--from %1 is after --to %2").arg(*range.from).arg(*range.to));
+    return range;
+}
+
 } // namespace
 
 StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
@@ -222,6 +256,12 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
             if (Given(parser, unused))
                 throw UsageProblem(QStringLiteral("%1 is not used with %2")
                                        .arg(OptionName(fields::FieldOf(unused)), sourceWords));
+    } else {
+        // The lognormal model has no years to choose from.
+        for (const char* bound : {"from", "to"})
+            if (parser.isSet(Option(bound)))
+                throw UsageProblem(
+                    QStringLiteral("--%1 is not used with %2").arg(Option(bound), sourceWords));
     }
 
     bool stocksAndBonds = false;
@@ -231,6 +271,7 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
             throw UsageProblem(
                 QString::fromStdString(fields::HistoryYearsProblem(history.years.size())));
         stocksAndBonds = history.stocksAndBonds;
+        resolved.years = ResolveYears(parser, history, QStringLiteral("the history"));
     }
     if (in.source == plan::SourceKind::File) {
         const QString path = plan::Utf8Text(in.returnsFile);
@@ -249,6 +290,8 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                     .arg(path, resolved.planFile, reason));
         }
         stocksAndBonds = resolved.returnsTable->stocksAndBonds;
+        resolved.years =
+            ResolveYears(parser, *resolved.returnsTable, QStringLiteral("the returns file"));
     }
     // The stock share mixes the two columns of a stock/bond table; nothing else has them.
     if (Given(parser, StressInput::Stocks) && !stocksAndBonds)

@@ -82,9 +82,25 @@ std::string MapCellText(double share) {
     return std::to_string(static_cast<long long>(std::floor(share * 100 + 1e-9)));
 }
 
-std::string HistoryYearsProblem(std::size_t rows) {
-    return "The history has " + std::to_string(rows) + " years; the years must be at most " +
-           std::to_string(rows) + ".";
+namespace {
+
+// " from 1990 to 2022", or nothing without a range.
+std::string SpanWords(const std::optional<YearSpan>& range) {
+    if (!range)
+        return {};
+    return " from " + std::to_string(range->first) + " to " + std::to_string(range->last);
+}
+
+} // namespace
+
+std::string HistoryYearsProblem(std::size_t rows, std::optional<YearSpan> range) {
+    return "The history" + SpanWords(range) + " has " + std::to_string(rows) +
+           " years; the years must be at most " + std::to_string(rows) + ".";
+}
+
+std::string ReturnsFileYearsProblem(std::size_t rows, int N, std::optional<YearSpan> range) {
+    return "The returns file" + SpanWords(range) + " has " + Years(static_cast<int>(rows)) + "; " +
+           std::to_string(N) + " are needed.";
 }
 
 std::string WorstStartSentence(int worstStart, int worstYears, stress::SpendingRule rule) {

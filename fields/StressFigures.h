@@ -40,8 +40,18 @@ std::string LowestSpendingSentence(double p10, double median);
 std::string AverageSpendingSentence(double median);
 // "123 retirements starting 1871 to 1993"
 std::string WindowsSentence(std::int64_t windows, int firstStart, int lastStart);
-// "The history has 152 years; the years must be at most 152."
-std::string HistoryYearsProblem(std::size_t rows);
+// The first and last year of a range of a table's years.
+struct YearSpan {
+    int first = 0;
+    int last = 0;
+};
+// "The history has 152 years; the years must be at most 152."; of a range of its years, "The
+// history from 1990 to 2022 has 33 years; the years must be at most 33."
+std::string HistoryYearsProblem(std::size_t rows, std::optional<YearSpan> range = std::nullopt);
+// "The returns file has 20 years; 30 are needed.", "The returns file from 1990 to 2009 has 20
+// years; 30 are needed."
+std::string ReturnsFileYearsProblem(std::size_t rows, int N,
+                                    std::optional<YearSpan> range = std::nullopt);
 // "Worst start: 1966, lasting 25 years with this withdrawal" (the first spending rule), "...
 // with this spending rule" (the others).
 std::string WorstStartSentence(int worstStart, int worstYears,

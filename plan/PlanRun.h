@@ -10,6 +10,7 @@
 #include "plan/PlanInputs.h"
 #include "stress/ReturnsFile.h"
 #include "stress/StressModel.h"
+#include "stress/YearRange.h"
 
 #include <string>
 
@@ -38,14 +39,18 @@ private:
 // The model's inputs for a plan. The lognormal source takes sigma, paths and seed; the history
 // the built-in table (stress::UsHistory()); a file source reads inputs.returnsFile (as ReadPlan
 // gives it: a relative path is taken from the process's folder), named in captions by its file
-// name. Throws ReturnsFileProblem when that file cannot be read, and PlanError when the
-// history has fewer years than N ("The history has 152 years; the years must be at most
-// 152."), so a plan that ToRun gives back has paths to run.
-RunInputs ToRun(const PlanInputs& inputs);
+// name. A historical source keeps only the rows of `years` (stress/YearRange.h), which the
+// lognormal model does not use. Throws ReturnsFileProblem when that file cannot be read, and
+// PlanError when the range is not within the table ("The history has the years 1871 to 2022;
+// 1850 is not among them.") or the years kept are fewer than N ("The history has 152 years;
+// the years must be at most 152.", "The returns file from 1990 to 2009 has 20 years; 30 are
+// needed."), so a plan that ToRun gives back has paths to run.
+RunInputs ToRun(const PlanInputs& inputs, const stress::YearRange& years = {});
 
 // The same with the returns file's table already read (a window keeps the table it read
 // rather than read it for every run); used for SourceKind::File, where inputs.returnsFile is
-// not read. Throws PlanError when the table has fewer years than N.
-RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile);
+// not read. Throws PlanError as above.
+RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile,
+                const stress::YearRange& years = {});
 
 } // namespace plan

@@ -25,10 +25,10 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// The comma-separated fields of a line, trimmed; at most four are kept, and `count` says how
+// The comma-separated fields of a line, trimmed; at most five are kept, and `count` says how
 // many there were.
 struct LineFields {
-    std::array<std::string_view, 4> field;
+    std::array<std::string_view, 5> field;
     std::size_t count = 0;
 };
 
@@ -60,6 +60,18 @@ bool ParseYear(std::string_view field, int& year) {
     const char* end = field.data() + field.size();
     const auto [ptr, ec] = std::from_chars(field.data(), end, year);
     return !field.empty() && ec == std::errc() && ptr == end;
+}
+
+// What a line of `columns` fields holds, in the words of the messages.
+const char* ColumnsWords(std::size_t columns) {
+    switch (columns) {
+    case 3:
+        return "year,return,inflation";
+    case 4:
+        return "year,stocks,bonds,inflation";
+    default:
+        return "year,stocks,bonds,inflation,cape";
+    }
 }
 
 [[noreturn]] void FileTooLarge() {
@@ -99,7 +111,8 @@ ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
             continue;
         const LineFields fields = Fields(line);
         const bool first = columns == 0;
-        if (first && !headerSeen && (fields.count == 3 || fields.count == 4)) {
+        const bool knownColumns = fields.count >= 3 && fields.count <= 5;
+        if (first && !headerSeen && knownColumns) {
             // A header before the first line of figures: its first field is not a number.
             double ignored;
             headerSeen = true;
@@ -107,34 +120,41 @@ ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
                 continue;
         }
         if (first) {
-            if (fields.count != 3 && fields.count != 4)
-                throw ReturnsFileError(lineNumber, "expected year,return,inflation or "
-                                                   "year,stocks,bonds,inflation");
+            if (!knownColumns)
+                throw ReturnsFileError(lineNumber, "expected year,return,inflation, "
+                                                   "year,stocks,bonds,inflation or "
+                                                   "year,stocks,bonds,inflation,cape");
             columns = fields.count;
-            table.stocksAndBonds = columns == 4;
+            table.stocksAndBonds = columns >= 4;
+            table.hasCape = columns == 5;
         }
         if (fields.count != columns)
-            throw ReturnsFileError(lineNumber, columns == 3
-                                                   ? "expected year,return,inflation"
-                                                   : "expected year,stocks,bonds,inflation");
+            throw ReturnsFileError(lineNumber, std::string("expected ") + ColumnsWords(columns));
         ReturnsYear row;
         if (!ParseYear(fields.field[0], row.year))
             throw ReturnsFileError(lineNumber, Quoted(fields.field[0]) + " is not a year");
         double* const figures[] = {&row.returnPercent, &row.bondsPercent, &row.inflationPercent};
-        const std::size_t rate = 1, bonds = columns == 4 ? 2 : 0, inflation = columns - 1;
+        const std::size_t rate = 1, bonds = columns >= 4 ? 2 : 0, inflation = columns >= 4 ? 3 : 2;
         for (const auto& [column, target] :
              {std::pair{rate, figures[0]}, std::pair{bonds, figures[1]},
               std::pair{inflation, figures[2]}})
             if (column != 0 && !ParseNumber(fields.field[column], *target))
                 throw ReturnsFileError(lineNumber,
                                        Quoted(fields.field[column]) + " is not a number");
+        // An empty CAPE is one not known for that year.
+        if (columns == 5 && !fields.field[4].empty()) {
+            double cape;
+            if (!ParseNumber(fields.field[4], cape))
+                throw ReturnsFileError(lineNumber, Quoted(fields.field[4]) + " is not a number");
+            row.cape = cape;
+        }
         // In 64 bits: the year after the largest int is not the smallest.
         if (!table.years.empty() &&
             std::int64_t{row.year} != std::int64_t{table.years.back().year} + 1)
             throw ReturnsFileError(lineNumber, "year " + std::to_string(row.year) +
                                                    " does not follow " +
                                                    std::to_string(table.years.back().year));
-        if (row.returnPercent <= -100 || (columns == 4 && row.bondsPercent <= -100))
+        if (row.returnPercent <= -100 || (columns >= 4 && row.bondsPercent <= -100))
             throw ReturnsFileError(lineNumber, "a return of -100 % or less leaves nothing");
         if (row.inflationPercent <= -100)
             throw ReturnsFileError(lineNumber, "an inflation of -100 % or less is not possible");
@@ -147,6 +167,8 @@ ReturnsTable ParseReturns(std::string_view text, int yearsNeeded) {
             throw ReturnsFileError(lineNumber, "an inflation above " +
                                                    std::to_string(int(MaxReturnsPercent)) +
                                                    " % a year is not taken");
+        if (row.cape && !(*row.cape > 0))
+            throw ReturnsFileError(lineNumber, "a CAPE of 0 or less is not possible");
         if (table.years.size() >= MaxReturnsYears)
             throw ReturnsFileError(lineNumber, "the file has more than " +
                                                    std::to_string(MaxReturnsYears) +

@@ -1,14 +1,17 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Historical returns: a text file of "year,return,inflation" lines (one asset), or of
-// "year,stocks,bonds,inflation" lines (the built-in history's form, a stock/bond mix), rates in
-// percent written in the C locale's notation, years consecutive and rising. Every line has the
-// columns of the first line of figures. A header may come before the first line of figures;
-// blank lines and lines starting with "#" are skipped.
+// "year,stocks,bonds,inflation" lines (a stock/bond mix), rates in percent written in the C
+// locale's notation, years consecutive and rising. The stock/bond form may have a fifth column,
+// "year,stocks,bonds,inflation,cape" (the built-in history's form): the market's cyclically
+// adjusted price/earnings ratio at the start of the year, a number above 0, or empty where it
+// is not known. Every line has the columns of the first line of figures. A header may come
+// before the first line of figures; blank lines and lines starting with "#" are skipped.
 
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,13 +24,16 @@ struct ReturnsYear {
     double returnPercent = 0; // the one asset's return, or the stocks' of a stock/bond table
     double inflationPercent = 0;
     double bondsPercent = 0; // a stock/bond table's bonds
+    // The CAPE at the start of the year, of a table with that column; none where not known.
+    std::optional<double> cape{};
     bool operator==(const ReturnsYear&) const = default;
 };
 
 struct ReturnsTable {
     std::vector<ReturnsYear> years;
     std::string name;            // the file's name, for captions
-    bool stocksAndBonds = false; // four columns: year,stocks,bonds,inflation
+    bool stocksAndBonds = false; // four columns or more: year,stocks,bonds,inflation
+    bool hasCape = false;        // five columns: year,stocks,bonds,inflation,cape
     bool operator==(const ReturnsTable&) const = default;
 };
 

@@ -490,4 +490,112 @@ TEST_F(StressCommandTest, HelpNamesTheSpendingOptions) {
                         "[--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]")));
 }
 
+// --from and --to: the figures, the windows' table and the map of a range are those of a
+// returns file holding just its rows; the text and the JSON name the retirements it holds.
+TEST_F(StressCommandTest, ARangeOfYearsGivesTheFiguresOfAFileOfJustThoseRows) {
+    const QByteArray table = testing_support::CommittedHistoryCsv();
+    ASSERT_FALSE(table.isEmpty());
+    WriteFile("all.csv", table);
+    const struct {
+        QStringList source, range;
+        int from, to;
+        QStringList plan;
+    } cases[] = {
+        {{"--history"}, {"--from", "1926"}, 1926, 2022, {"-W", "40000", "-N", "30"}},
+        {{"--history"},
+         {"--to", "1960"},
+         1871,
+         1960,
+         {"-W", "45000", "-N", "35", "--stocks", "40"}},
+        {{"--returns", "all.csv"},
+         {"--from", "1900", "--to", "1999"},
+         1900,
+         1999,
+         {"-W", "40000", "-N", "30", "--rule", "guardrails", "--floor", "30000", "--income",
+          "Pension:15000:10:30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.source + c.range).join(' ').toStdString());
+        WriteFile("rows.csv", testing_support::ReturnsRowsBetween(table, c.from, c.to));
+        const QStringList plan = QStringList{"stress", "-A", "1000000"} + c.plan;
+        for (const QStringList& output :
+             {QStringList{"--json"}, QStringList{"--paths-csv", "-"}, QStringList{"--map"}}) {
+            const Outcome ranged = Quimbly(plan + c.source + c.range + output);
+            const Outcome rows = Quimbly(plan + QStringList{"--returns", "rows.csv"} + output);
+            EXPECT_EQ(ranged.status, 0);
+            EXPECT_EQ(ranged.err, QString());
+            EXPECT_FALSE(ranged.out.isEmpty());
+            EXPECT_EQ(ranged.out, rows.out);
+        }
+    }
+
+    const Outcome json = Quimbly({"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30",
+                                  "--from", "1926", "--to", "2000", "--json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(Json(json).value("paths").toInt(), 2000 - 1926 + 1 - 30 + 1);
+    EXPECT_EQ(Json(json).value("first_start").toInt(), 1926);
+    EXPECT_EQ(Json(json).value("last_start").toInt(), 1971);
+    const Outcome text = Quimbly(
+        {"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30", "--from", "1926"});
+    EXPECT_EQ(text.status, 0);
+    const QStringList lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("68 paths"));
+    EXPECT_EQ(lines[1], QStringLiteral("68 retirements starting 1926 to 1993"));
+}
+
+TEST_F(StressCommandTest, ABadRangeOfYearsIsAUsageErrorNamingTheOption) {
+    WriteFile("returns.csv", "year,return,inflation\n1990,5,2\n1991,6,3\n1992,-4,2\n"
+                             "1993,12,1\n1994,3,2\n");
+    const QStringList history{"stress", "--history", "-A", "1000000", "-W", "40000", "-N", "30"};
+    const QStringList file{"stress", "--returns", "returns.csv", "-A", "1000",
+                           "-W",     "40",        "-N",          "3"};
+    const QString historyYears = QStringLiteral("give a year from 1871 to 2022");
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {history + QStringList{"--from", "1870"},
+         "--from 1870 is not a year of the history; " + historyYears},
+        {history + QStringList{"--to", "2023"},
+         "--to 2023 is not a year of the history; " + historyYears},
+        {history + QStringList{"--from", "1926.5"},
+         "--from 1926.5 is not a whole number; " + historyYears},
+        {history + QStringList{"--to", "last"}, "--to \"last\" is not a number; " + historyYears},
+        {history + QStringList{"--from", ""}, "--from \"\" is not a number; " + historyYears},
+        {history + QStringList{"--from", "1e10"},
+         "--from 1e10 is not a year of the history; " + historyYears},
+        {history + QStringList{"--from", "1926", "--from", "1930"},
+         "--from is given more than once"},
+        {history + QStringList{"--from", "2000", "--to", "1999"}, "--from 2000 is after --to 1999"},
+        {history + QStringList{"--from", "1990", "--to", "2018"},
+         "The history from 1990 to 2018 has 29 years; the years must be at most 29."},
+        {history + QStringList{"--from", "1994"},
+         "The history from 1994 to 2022 has 29 years; the years must be at most 29."},
+        {file + QStringList{"--from", "1989"},
+         "--from 1989 is not a year of the returns file; give a year from 1990 to 1994"},
+        {file + QStringList{"--to", "1995"},
+         "--to 1995 is not a year of the returns file; give a year from 1990 to 1994"},
+        {file + QStringList{"--from", "1991", "--to", "1992"},
+         "The returns file from 1991 to 1992 has 2 years; 3 are needed."},
+        {Plan + QStringList{"--from", "1926"}, "--from is not used with the lognormal model"},
+        {Plan + QStringList{"--lognormal", "--to", "1990"}, "--to is not used with --lognormal"},
+        {history + QStringList{"--from", "1926", "--save-plan", "plan.qplan"},
+         "--save-plan cannot keep --from: a plan file holds no range of years"},
+        {history + QStringList{"--from", "1926", "--to", "2000", "--save-plan", "-"},
+         "--save-plan cannot keep --from and --to: a plan file holds no range of years"},
+    };
+    for (const auto& c : cases)
+        cli_test::ExpectUsageError(c.arguments, c.message);
+    EXPECT_FALSE(QFile::exists("plan.qplan"));
+}
+
+TEST_F(StressCommandTest, HelpNamesTheRangeOfYears) {
+    const Outcome help = Quimbly({"stress", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--from <YEAR>", "--to <YEAR>"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(Quimbly({"--help"}).out.contains(QStringLiteral("[--from YEAR] [--to YEAR]")));
+}
+
 } // namespace

@@ -174,4 +174,21 @@ void WriteJunkFile(const QString& fileName) {
     ASSERT_EQ(junk.write("This is not a report file at all."), 33);
 }
 
+QByteArray CommittedHistoryCsv() {
+    QFile file(QStringLiteral(QUIMBLY_SOURCE_DIR "/data/us-history.csv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+QByteArray ReturnsRowsBetween(const QByteArray& text, int from, int to) {
+    QByteArray rows;
+    for (const QByteArray& line : text.split('\n')) {
+        bool isYear = false;
+        const int year = line.left(line.indexOf(',')).toInt(&isYear);
+        if (!line.isEmpty() && (!isYear || (year >= from && year <= to)))
+            rows += line + '\n';
+    }
+    return rows;
+}
+
 } // namespace testing_support

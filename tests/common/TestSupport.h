@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the GUI tests.
 
+#include <QByteArray>
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
@@ -66,5 +67,12 @@ private:
 
 // Writes a file that is no report file at all ("This is not a report file at all.").
 void WriteJunkFile(const QString& fileName);
+
+// The committed table of the built-in history, data/us-history.csv, as bytes.
+QByteArray CommittedHistoryCsv();
+
+// The lines of a returns file's text whose year lies from `from` to `to`, with its comments
+// and header: a file of just those rows, cut from the text alone.
+QByteArray ReturnsRowsBetween(const QByteArray& text, int from, int to);
 
 } // namespace testing_support

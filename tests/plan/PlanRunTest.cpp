@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A plan file put to the stress model: every figure of the plan lands in the model's input it
 // stands for (the spending rule, its bounds and the income items too), each source gives its
-// own growth, and a returns file that cannot be read is
-// reported by its name.
+// own growth, a range of years runs as a file of just those rows, and a returns file that
+// cannot be read is reported by its name.
 
 #include "plan/PlanRun.h"
 #include "plan/PlanFile.h"
@@ -277,6 +277,176 @@ TEST(PlanRun, APlanWithoutPathsIsRefusedInWords) {
     } catch (const plan::PlanError& e) {
         EXPECT_STREQ(e.what(), "The returns file has 3 years; 4 are needed.");
     }
+}
+
+// A range of a table runs, figure for figure, as a returns file holding just its rows: the
+// history's and a file's alike, under the first rule and under one that follows the balance.
+TEST(PlanRun, ARangeOfYearsRunsAsAFileOfJustThoseRows) {
+    testing_support::ScopedWorkDir dir;
+    const QByteArray history = testing_support::CommittedHistoryCsv();
+    ASSERT_FALSE(history.isEmpty());
+    // Thirteen years of a stock/bond file with a CAPE.
+    const QByteArray file = "year,stocks,bonds,inflation,cape\n"
+                            "1990,-3.5,6,6.25,17\n1991,28.4,15,3.1,15.5\n1992,7.75,9,2.9,\n"
+                            "1993,12.05,14,-0.8,20\n1994,-1.2,-8,2.65,21\n1995,35.5,23,2.5,20.5\n"
+                            "1996,-18.25,1.5,4.4,25\n1997,30.1,9.9,1.75,28\n"
+                            "1998,-26.6,14.9,12.2,32\n1999,21,-8.3,2.7,40\n"
+                            "2000,-9.95,16.7,3.35,43\n2001,4.4,5.6,-1.5,37\n"
+                            "2002,-22.05,15.1,2.35,30\n";
+    WriteBytes(dir.file(QStringLiteral("all.csv")), file);
+
+    const struct {
+        const char* what;
+        SourceKind source;
+        stress::YearRange range;
+        int first, last; // the years kept
+        int N;
+        stress::SpendingRule rule;
+    } cases[] = {
+        {"history from 1926",
+         SourceKind::History,
+         {1926, std::nullopt},
+         1926,
+         2022,
+         30,
+         stress::SpendingRule::Same},
+        {"history to 1950",
+         SourceKind::History,
+         {std::nullopt, 1950},
+         1871,
+         1950,
+         40,
+         stress::SpendingRule::Same},
+        {"history 1900 to 1999, guardrails",
+         SourceKind::History,
+         {1900, 1999},
+         1900,
+         1999,
+         30,
+         stress::SpendingRule::Guardrails},
+        {"history, one window",
+         SourceKind::History,
+         {1966, 1995},
+         1966,
+         1995,
+         30,
+         stress::SpendingRule::Same},
+        {"file 1992 to 2001",
+         SourceKind::File,
+         {1992, 2001},
+         1992,
+         2001,
+         4,
+         stress::SpendingRule::Same},
+        {"file from 1995, percent",
+         SourceKind::File,
+         {1995, std::nullopt},
+         1995,
+         2002,
+         3,
+         stress::SpendingRule::Percent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlanInputs p;
+        p.A = 1000000;
+        p.W = 42000;
+        p.N = c.N;
+        p.rule = c.rule;
+        p.floor = c.rule == stress::SpendingRule::Same ? 0 : 30000;
+        p.stockShare = 60;
+        p.feePercent = 0.25;
+        p.income = {{"Pension", 15000, 2, c.N, true}};
+        p.source = c.source;
+        p.returnsFile = dir.file(QStringLiteral("all.csv")).toStdString();
+        const plan::RunInputs ranged = plan::ToRun(p, c.range);
+
+        const QString rowsName = dir.file(QStringLiteral("rows.csv"));
+        WriteBytes(rowsName,
+                   testing_support::ReturnsRowsBetween(
+                       c.source == SourceKind::History ? history : file, c.first, c.last));
+        PlanInputs rows = p;
+        rows.source = SourceKind::File;
+        rows.returnsFile = rowsName.toStdString();
+        const plan::RunInputs whole = plan::ToRun(rows);
+
+        ASSERT_TRUE(ranged.source.history && whole.source.history);
+        EXPECT_EQ(ranged.source.history->years, whole.source.history->years);
+        ASSERT_EQ(ranged.source.history->years.front().year, c.first);
+        ASSERT_EQ(ranged.source.history->years.back().year, c.last);
+        const std::optional<stress::Result> a =
+            stress::Run(ranged.plan, ranged.source, ranged.targetPercent);
+        const std::optional<stress::Result> b =
+            stress::Run(whole.plan, whole.source, whole.targetPercent);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->paths, c.last - c.first + 2 - c.N);
+        EXPECT_EQ(a->windows.front().start, c.first);
+        EXPECT_EQ(a->windows.back().start, c.last + 1 - c.N);
+        EXPECT_EQ(*a, *b);
+    }
+}
+
+// A range that is not within the table, or holds fewer years than the plan's, is refused in
+// words; the lognormal model has no years and does not use it.
+TEST(PlanRun, ARangeOutsideTheTableOrTooShortIsRefusedInWords) {
+    const auto history = [](int N) {
+        PlanInputs p;
+        p.source = SourceKind::History;
+        p.N = N;
+        return p;
+    };
+    const struct {
+        const char* what;
+        PlanInputs inputs;
+        stress::YearRange range;
+        const char* message;
+    } cases[] = {
+        {"before the history",
+         history(30),
+         {1850, std::nullopt},
+         "The history has the years 1871 to 2022; 1850 is not among them."},
+        {"after the history",
+         history(30),
+         {1900, 2023},
+         "The history has the years 1871 to 2022; 2023 is not among them."},
+        {"from after to",
+         history(1),
+         {2000, 1990},
+         "The range of years starts in 2000, after its last year 1990."},
+        {"fewer years than N",
+         history(30),
+         {1990, 2010},
+         "The history from 1990 to 2010 has 21 years; the years must be at most 21."},
+        {"fewer years to the end",
+         history(30),
+         {1994, std::nullopt},
+         "The history from 1994 to 2022 has 29 years; the years must be at most 29."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            plan::ToRun(c.inputs, c.range);
+            ADD_FAILURE() << "no error";
+        } catch (const plan::PlanError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+
+    PlanInputs file;
+    file.source = SourceKind::File;
+    file.N = 3;
+    const stress::ReturnsTable table = MixedTable("short.csv");
+    try {
+        plan::ToRun(file, table, {2002, std::nullopt});
+        ADD_FAILURE() << "no error";
+    } catch (const plan::PlanError& e) {
+        EXPECT_STREQ(e.what(), "The returns file from 2002 to 2003 has 2 years; 3 are needed.");
+    }
+    EXPECT_EQ(plan::ToRun(file, table, {std::nullopt, 2003}).source.history, table);
+
+    PlanInputs lognormal;
+    lognormal.source = SourceKind::Lognormal;
+    EXPECT_FALSE(plan::ToRun(lognormal, {1850, 1700}).source.history.has_value());
 }
 
 } // namespace

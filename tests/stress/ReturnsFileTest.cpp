@@ -148,9 +148,10 @@ TEST(ReturnsFileColumns, BadFourColumnFilesNameTheLine) {
     } cases[] = {
         {"2001,25,5,0\n2002,25,0\n", "Line 2: expected year,stocks,bonds,inflation"},
         {"2001,25,0\n2002,25,5,0\n", "Line 2: expected year,return,inflation"},
-        {"2001,25\n", "Line 1: expected year,return,inflation or year,stocks,bonds,inflation"},
-        {"2001,25,5,0,1\n",
-         "Line 1: expected year,return,inflation or year,stocks,bonds,inflation"},
+        {"2001,25\n", "Line 1: expected year,return,inflation, year,stocks,bonds,inflation or "
+                      "year,stocks,bonds,inflation,cape"},
+        {"2001,25,5,0,1,2\n", "Line 1: expected year,return,inflation, "
+                              "year,stocks,bonds,inflation or year,stocks,bonds,inflation,cape"},
         {"2001,25,bonds,0\n", "Line 1: \"bonds\" is not a number"},
         {"2001,25,-100,0\n", "Line 1: a return of -100 % or less leaves nothing"},
         {"2001,25,1000.5,0\n", "Line 1: a return above 1000 % a year is not taken"},
@@ -163,6 +164,59 @@ TEST(ReturnsFileColumns, BadFourColumnFilesNameTheLine) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ReadError(c.text), c.message);
     }
+}
+
+// A fifth column holds the CAPE at the start of each year; a year whose CAPE is not known
+// leaves it empty (the built-in history before 1881).
+TEST(ReturnsFileColumns, AFifthColumnIsTheCapeEmptyWhereNotKnown) {
+    std::istringstream in("# valuation\nyear,stocks,bonds,inflation,cape\n"
+                          "1880,25,5,0,\n1881,-50,10,100,  \n1882,7,3,2,18.47395230140494\n"
+                          "1883,7,3,2, +0.5 \r\n1884,7,3,2,\n1885,1,2,3,1e3\n");
+    const stress::ReturnsTable table = ReadReturns(in, 6);
+    EXPECT_TRUE(table.stocksAndBonds);
+    EXPECT_TRUE(table.hasCape);
+    const std::vector<stress::ReturnsYear> expected{
+        {1880, 25, 0, 5, std::nullopt},     {1881, -50, 100, 10, std::nullopt},
+        {1882, 7, 2, 3, 18.47395230140494}, {1883, 7, 2, 3, 0.5},
+        {1884, 7, 2, 3, std::nullopt},      {1885, 1, 3, 2, 1000},
+    };
+    EXPECT_EQ(table.years, expected);
+
+    // Four columns have no CAPE at all.
+    std::istringstream four("2001,25,5,0\n");
+    const stress::ReturnsTable fourColumns = ReadReturns(four, 1);
+    EXPECT_FALSE(fourColumns.hasCape);
+    EXPECT_FALSE(fourColumns.years.front().cape.has_value());
+}
+
+TEST(ReturnsFileColumns, BadFiveColumnFilesNameTheLine) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"2001,25,5,0,20\n2002,25,5,0\n", "Line 2: expected year,stocks,bonds,inflation,cape"},
+        {"2001,25,5,0\n2002,25,5,0,20\n", "Line 2: expected year,stocks,bonds,inflation"},
+        {"2001,25,5,0,20\n2002,25,5,0,20,\n", "Line 2: expected year,stocks,bonds,inflation,cape"},
+        {"2001,25,5,0,cape\n", "Line 1: \"cape\" is not a number"},
+        {"2001,25,5,0,20%\n", "Line 1: \"20%\" is not a number"},
+        {"2001,25,5,0,inf\n", "Line 1: \"inf\" is not a number"},
+        {"2001,25,5,0,nan\n", "Line 1: \"nan\" is not a number"},
+        {"2001,25,5,0,1e400\n", "Line 1: \"1e400\" is not a number"},
+        {"2001,25,5,0,0\n", "Line 1: a CAPE of 0 or less is not possible"},
+        {"2001,25,5,0,-0\n", "Line 1: a CAPE of 0 or less is not possible"},
+        {"2001,25,5,0,20\n2002,25,5,0,-12.5\n", "Line 2: a CAPE of 0 or less is not possible"},
+        {"2001,25,5,0,20\n2002,25,5,0,\x01\n", "Line 2: \"\\x01\" is not a number"},
+        // The other columns keep their own checks first.
+        {"2001,25,5,-100,0\n", "Line 1: an inflation of -100 % or less is not possible"},
+        {"2001,25,5,0,20\n2003,25,5,0,x\n", "Line 2: \"x\" is not a number"},
+        {"2001,25,5,0,20\n2003,25,5,0,0\n", "Line 2: year 2003 does not follow 2001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadError(c.text), c.message);
+    }
+    EXPECT_EQ(ReadError("year,stocks,bonds,inflation,cape\n2001,25,5,0,20\n", 2),
+              "Line 2: the file ends with 1 years of returns; 2 are needed");
 }
 
 } // namespace

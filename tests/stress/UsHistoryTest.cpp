@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -42,16 +43,21 @@ TEST(UsHistory, TheProgramCarriesTheCommittedTableByteForByte) {
     EXPECT_EQ(table.years.front(), (stress::ReturnsYear{1871, 15.315315315315308,
                                                         1.5270350294076973, 5.04019020059546}));
     EXPECT_EQ(table.years.back(), (stress::ReturnsYear{2022, -12.073893165062005, 6.410146968856267,
-                                                       -11.68700275964905}));
+                                                       -11.68700275964905, 36.93675807029744}));
+    // The CAPE of January of each year, from 1881 on: ten years of earnings come first.
+    EXPECT_TRUE(table.hasCape);
+    for (const stress::ReturnsYear& row : table.years)
+        EXPECT_EQ(row.cape.has_value(), row.year >= 1881) << row.year;
+    EXPECT_EQ(table.years[1881 - 1871].cape, 18.47395230140494);
 }
 
 // Three Januaries and a February: 2000 and 2001 have their year; 2002's January has no
-// dividend and 2003 has no January after it.
+// dividend and 2003 has no January after it. The CAPE is January's: 2000's, and none for 2001.
 constexpr char HandMadeJson[] =
-    R"([{"year":2000,"month":1,"comp":100,"dividend":2,"cpi":200,"lir":5},)"
-    R"({"year":2000,"month":2,"comp":1,"dividend":1,"cpi":1,"lir":1},)"
-    R"({"year":2001,"month":1,"comp":110,"dividend":3,"cpi":210,"lir":4},)"
-    R"({"year":2002,"month":1,"comp":99,"dividend":null,"cpi":205.8,"lir":6},)"
+    R"([{"year":2000,"month":1,"comp":100,"dividend":2,"cpi":200,"lir":5,"cape":18.47395230140494},)"
+    R"({"year":2000,"month":2,"comp":1,"dividend":1,"cpi":1,"lir":1,"cape":1},)"
+    R"({"year":2001,"month":1,"comp":110,"dividend":3,"cpi":210,"lir":4,"cape":null},)"
+    R"({"year":2002,"month":1,"comp":99,"dividend":null,"cpi":205.8,"lir":6,"cape":30},)"
     R"({"year":2003,"month":1,"comp":120,"dividend":4,"cpi":206,"lir":5.5}])";
 
 // A 10-year bond bought at par at rate y, held a year for its coupon and sold as a 9-year
@@ -64,19 +70,26 @@ long double BondReturn(long double y, long double y1) {
     return 100 * (price - 1 + y);
 }
 
-TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
-    ScopedWorkDir dir;
-    QFile json(QStringLiteral("data.json"));
-    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(HandMadeJson);
-    json.close();
-
+// Runs the derivation tool on `json` written as data.json, into out.csv; its exit status.
+int RunTool(const QByteArray& json, QByteArray* errors = nullptr) {
+    QFile file(QStringLiteral("data.json"));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
     QProcess tool;
     tool.start(QStringLiteral("python3"),
                {QStringLiteral(QUIMBLY_SOURCE_DIR "/tools/history/derive_us_history.py"),
                 QStringLiteral("data.json"), QStringLiteral("out.csv")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    if (errors)
+        *errors = tool.readAllStandardError();
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
+    ScopedWorkDir dir;
+    QByteArray errors;
+    ASSERT_EQ(RunTool(HandMadeJson, &errors), 0) << errors.toStdString();
 
     const QByteArray csv = ReadAll(QStringLiteral("out.csv"));
     const QList<QByteArray> lines = csv.split('\n');
@@ -85,19 +98,23 @@ TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
     EXPECT_TRUE(csv.contains(
         QCryptographicHash::hash(QByteArray(HandMadeJson), QCryptographicHash::Sha256).toHex()));
     EXPECT_TRUE(csv.contains("stocks = 100 * (P(t+1)/P(t) - 1 + D(t)/P(t))"));
+    EXPECT_TRUE(csv.contains("cape = the CAPE of January of t (cape)"));
+    EXPECT_TRUE(csv.contains("\nyear,stocks,bonds,inflation,cape\n"));
 
     std::istringstream in(csv.toStdString());
     const stress::ReturnsTable table = stress::ReadReturns(in, 1);
     ASSERT_TRUE(table.stocksAndBonds);
+    ASSERT_TRUE(table.hasCape);
     ASSERT_EQ(table.years.size(), 2u);
     const struct {
         int year;
         long double stocks, bonds, inflation;
+        std::optional<double> cape;
     } expected[] = {
         {2000, 100 * (110.0L / 100 - 1 + 2.0L / 100), BondReturn(0.05L, 0.04L),
-         100 * (210.0L / 200 - 1)},
+         100 * (210.0L / 200 - 1), 18.47395230140494},
         {2001, 100 * (99.0L / 110 - 1 + 3.0L / 110), BondReturn(0.04L, 0.06L),
-         100 * (205.8L / 210 - 1)},
+         100 * (205.8L / 210 - 1), std::nullopt},
     };
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(expected[k].year);
@@ -106,6 +123,17 @@ TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
         EXPECT_NEAR(row.returnPercent, double(expected[k].stocks), 1e-12);
         EXPECT_NEAR(row.bondsPercent, double(expected[k].bonds), 1e-12);
         EXPECT_NEAR(row.inflationPercent, double(expected[k].inflation), 1e-12);
+        // Copied, not worked out: the very double data.json holds.
+        EXPECT_EQ(row.cape, expected[k].cape);
+    }
+    // As data.json writes it, and nothing at all where it has none.
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("2000,")) {
+            EXPECT_TRUE(line.endsWith(",18.47395230140494")) << line.toStdString();
+        }
+        if (line.startsWith("2001,")) {
+            EXPECT_TRUE(line.endsWith(",")) << line.toStdString();
+        }
     }
     // Each figure is the shortest decimal that reads back: 12 % is "12" or the double next
     // to it, never a long tail of zeros or an exponent.
@@ -115,6 +143,22 @@ TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
         EXPECT_FALSE(line.contains('e') || line.contains('E')) << line.toStdString();
         for (const QByteArray& field : line.split(','))
             EXPECT_LE(field.size(), 20) << line.toStdString();
+    }
+}
+
+// A CAPE of 0 or below is no valuation: the tool stops rather than write a table the program
+// would refuse.
+TEST(UsHistory, TheDerivationToolRefusesACapeOfZeroOrLess) {
+    ScopedWorkDir dir;
+    for (const char* cape : {"0", "-3.5"}) {
+        SCOPED_TRACE(cape);
+        QByteArray json(HandMadeJson);
+        json.replace("\"cape\":18.47395230140494", QByteArray("\"cape\":") + cape);
+        ASSERT_NE(json, QByteArray(HandMadeJson));
+        QByteArray errors;
+        EXPECT_NE(RunTool(json, &errors), 0);
+        EXPECT_TRUE(errors.contains("the CAPE of January 2000 is not above 0"))
+            << errors.toStdString();
     }
 }
 

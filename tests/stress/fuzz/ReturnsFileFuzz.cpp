@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const stress::ReturnsTable table = stress::ReadReturns(in, yearsNeeded);
         Check(!table.years.empty() && table.years.size() <= stress::MaxReturnsYears);
+        Check(!table.hasCape || table.stocksAndBonds);
         Check(table.years.size() >= static_cast<std::size_t>(yearsNeeded));
         for (std::size_t k = 0; k < table.years.size(); ++k) {
             const stress::ReturnsYear& year = table.years[k];
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(year.returnPercent > -100 && year.returnPercent <= stress::MaxReturnsPercent);
             Check(year.inflationPercent > -100 &&
                   year.inflationPercent <= stress::MaxReturnsPercent);
+            // A CAPE only in a table with that column, and then above 0 and finite.
+            Check(!year.cape || (table.hasCape && std::isfinite(*year.cape) && *year.cape > 0));
             if (k > 0)
                 Check(std::int64_t{year.year} == std::int64_t{table.years[k - 1].year} + 1);
         }
