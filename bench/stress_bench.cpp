@@ -136,7 +136,7 @@ void BM_GrowthFactors(benchmark::State& state) {
     double factors[stress::FactorBlock];
     std::uint64_t k = 1;
     for (auto _ : state) {
-        stress::GrowthFactors(starts, k++, model.mu, model.s, stress::FactorBlock, factors);
+        stress::GrowthFactors(starts, k++, 1, model.mu, model.s, stress::FactorBlock, factors);
         benchmark::DoNotOptimize(factors);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(stress::FactorBlock));

@@ -1,86 +1,147 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/BandCounter.h"
 
-#include <bit>
+#include "stress/FlagBits.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <bit>
+#include <limits>
 #include <new>
 
 namespace stress {
 
-void BandCounter::Tally::Free::operator()(std::uint32_t* p) const {
-    std::free(p);
+namespace {
+
+// The values of a block are counted, and picked out, a piece at a time.
+constexpr std::size_t Piece = 256;
+
+// The buckets of a piece's values, into `buckets`, each +0's replaced by the sink `sink + i % 8`;
+// the lowest and highest of the others' (at `range`, unchanged when none); returns the zeros.
+// Cloned for the wider vector units: integer and bit operations only.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::int64_t
+BucketsOf(const double* values, std::size_t count, std::uint32_t sink, std::uint32_t* buckets,
+          std::uint32_t* range) {
+    std::uint32_t low = range[0];
+    std::uint32_t high = range[1];
+    std::int64_t zeros = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(values[i]);
+        const auto bucket = static_cast<std::uint32_t>(OrderedKey(values[i]) >> BucketShift);
+        const std::uint32_t zero = 0 - static_cast<std::uint32_t>(bits == 0);
+        zeros += bits == 0 ? 1 : 0;
+        buckets[i] = (bucket & ~zero) | ((sink + static_cast<std::uint32_t>(i % 8)) & zero);
+        low = std::min(low, bucket | zero);
+        high = std::max(high, bucket & ~zero);
+    }
+    range[0] = low;
+    range[1] = high;
+    return zeros;
 }
 
+// Whether each value of a piece lies in one of the buckets `wanted` and is not +0, as 0 or 1.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+InBuckets(const double* values, std::size_t count, const std::uint32_t* wanted, std::uint8_t* hit) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(values[i]);
+        const auto bucket = static_cast<std::uint32_t>(OrderedKey(values[i]) >> BucketShift);
+        std::uint32_t in = 0;
+        for (std::size_t p = 0; p < BandCount; ++p)
+            in |= static_cast<std::uint32_t>(bucket == wanted[p]);
+        hit[i] = static_cast<std::uint8_t>(in & static_cast<std::uint32_t>(bits != 0));
+    }
+}
+
+} // namespace
+
 BandCounter::BandCounter(int threads, const Ranks& ranks, Mode mode)
-    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks), keepAll_(mode != Mode::Buckets),
-      none_(mode == Mode::None) {
+    : threads_(static_cast<std::size_t>(threads)), ranks_(ranks), keepAll_(mode == Mode::KeepAll) {
     if (keepAll_)
         return;
-    marked_.assign(BucketCount / 64, 0);
-    for (Tally& t : threads_) {
-        // Zero pages from the system: only those of the buckets used are ever touched.
-        t.buckets.reset(static_cast<std::uint32_t*>(std::calloc(BucketCount, 4)));
-        if (!t.buckets)
-            throw std::bad_alloc();
-        t.groups.assign(GroupRows * GroupCount, 0);
+    for (Tally& t : threads_)
+        t.buckets = RunArray<std::uint32_t>(BucketCount + Sinks, true);
+}
+
+void BandCounter::Count(int thread, const double* values, std::size_t count) {
+    if (keepAll_)
+        return;
+    Tally& t = threads_[static_cast<std::size_t>(thread)];
+    std::uint32_t* const counts = t.buckets.get();
+    t.buckets.SetZeroed(false);
+    for (std::size_t start = 0; start < count; start += Piece) {
+        const std::size_t size = std::min(Piece, count - start);
+        std::uint32_t buckets[Piece];
+        std::uint32_t range[2] = {std::numeric_limits<std::uint32_t>::max(), 0};
+        t.zeros += BucketsOf(values + start, size, BucketCount, buckets, range);
+        for (std::size_t i = 0; i < size; ++i)
+            ++counts[buckets[i]];
+        for (std::size_t g = range[0] >> GroupShift;
+             range[0] <= range[1] && g <= (range[1] >> GroupShift); ++g)
+            t.groups[g >> 6] |= std::uint64_t(1) << (g & 63);
     }
 }
 
 void BandCounter::FindBuckets() {
     if (keepAll_)
         return;
-    for (std::size_t b : bucket_)
-        marked_[b >> 6] &= ~(std::uint64_t(1) << (b & 63));
+    std::array<std::uint64_t, GroupCount / 64> groups{};
+    zeros_ = 0;
+    for (Tally& t : threads_) {
+        for (std::size_t w = 0; w < groups.size(); ++w)
+            groups[w] |= t.groups[w];
+        zeros_ += t.zeros;
+    }
+    // +0 is the first value of its bucket, the first of its group.
+    if (zeros_ > 0)
+        groups[(ZeroBucket >> GroupShift) >> 6] |= std::uint64_t(1)
+                                                   << ((ZeroBucket >> GroupShift) & 63);
     std::int64_t below = 0;
     std::size_t p = 0;
-    for (std::size_t g = 0; g < GroupCount; ++g) {
-        std::int64_t inGroup = 0;
-        for (Tally& t : threads_)
-            for (std::size_t row = 0; row < GroupRows; ++row)
-                inGroup += t.groups[row * GroupCount + g];
-        if (inGroup == 0)
-            continue;
-        // Only a group that holds a rank is looked into, bucket by bucket.
-        for (std::size_t b = g * GroupSize; p < BandCount && ranks_[p] <= below + inGroup; ++b) {
-            std::int64_t inBucket = 0;
-            for (Tally& t : threads_)
-                inBucket += t.buckets[b];
-            while (p < BandCount && ranks_[p] <= below + inBucket) {
-                bucket_[p] = b;
-                within_[p] = ranks_[p] - below;
-                ++p;
+    for (std::size_t w = 0; w < groups.size(); ++w)
+        for (std::uint64_t bits = groups[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t g = 64 * w + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::size_t first = g << GroupShift;
+            // The group's counts over the threads; each thread's start again at zero.
+            std::uint32_t inBucket[GroupSize] = {};
+            for (Tally& t : threads_) {
+                if ((t.groups[w] >> (g & 63) & 1) == 0)
+                    continue;
+                std::uint32_t* const counts = t.buckets.get() + first;
+                for (std::size_t b = 0; b < GroupSize; ++b)
+                    inBucket[b] += counts[b];
+                std::fill_n(counts, GroupSize, 0u);
             }
-            below += inBucket;
-            inGroup -= inBucket;
-        }
-        below += inGroup;
-        // Each thread's buckets of a group that held values start again at zero.
-        for (Tally& t : threads_) {
-            std::uint32_t held = 0;
-            for (std::size_t row = 0; row < GroupRows; ++row) {
-                held |= t.groups[row * GroupCount + g];
-                t.groups[row * GroupCount + g] = 0;
+            if (first == ZeroBucket)
+                inBucket[0] += static_cast<std::uint32_t>(zeros_);
+            for (std::size_t b = 0; b < GroupSize && p < BandCount; ++b) {
+                while (p < BandCount && ranks_[p] <= below + inBucket[b]) {
+                    bucket_[p] = first + b;
+                    within_[p] = ranks_[p] - below;
+                    ++p;
+                }
+                below += inBucket[b];
             }
-            if (held != 0)
-                std::fill_n(t.buckets.get() + g * GroupSize, GroupSize, 0u);
         }
+    for (Tally& t : threads_) {
+        t.groups.fill(0);
+        t.zeros = 0;
+        std::fill_n(t.buckets.get() + BucketCount, Sinks, 0u);
+        t.buckets.SetZeroed(true);
     }
-    for (std::size_t b : bucket_)
-        marked_[b >> 6] |= std::uint64_t(1) << (b & 63);
 }
 
 void BandCounter::Keep(int thread, std::size_t bucket, double value) {
+    Tally& t = threads_[static_cast<std::size_t>(thread)];
+    // The value kept last time, again (a floor): counted here.
+    if (t.hot != nullptr && std::bit_cast<std::uint64_t>(value) == t.hotBits) {
+        ++*t.hot;
+        return;
+    }
     for (std::size_t p = 0; p < BandCount; ++p)
         if (bucket == bucket_[p]) {
             // The later ranks in the same bucket share the list.
-            Tally& t = threads_[static_cast<std::size_t>(thread)];
             const auto bits = std::bit_cast<std::uint64_t>(value);
             t.hot = nullptr;
-            if (bits == 0) {
-                t.hot = &t.zeros[p];
-            } else if (bits == std::bit_cast<std::uint64_t>(t.run[p]) && t.runs[p] > 0) {
+            if (bits == std::bit_cast<std::uint64_t>(t.run[p]) && t.runs[p] > 0) {
                 t.hot = &t.runs[p];
             } else if (t.runs[p] <= 1) {
                 // A value that came once gives way to the next: the run settles on one that
@@ -101,27 +162,25 @@ void BandCounter::Keep(int thread, std::size_t bucket, double value) {
 }
 
 void BandCounter::Gather(int thread, const double* values, std::size_t count) {
-    if (none_)
-        return;
     if (keepAll_) {
         auto& found = threads_[static_cast<std::size_t>(thread)].found[0];
         found.insert(found.end(), values, values + count);
         return;
     }
-    constexpr std::size_t Piece = 256;
-    std::uint16_t hits[Piece];
+    // The zeros were counted as they came; the rest of the buckets found are listed.
+    std::uint32_t wanted[BandCount];
+    for (std::size_t p = 0; p < BandCount; ++p)
+        wanted[p] = static_cast<std::uint32_t>(bucket_[p]);
     for (std::size_t start = 0; start < count; start += Piece) {
         const std::size_t size = std::min(Piece, count - start);
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::uint32_t bucket = BucketOf(values[start + i]);
-            hits[n] = static_cast<std::uint16_t>(i);
-            n += marked_[bucket >> 6] >> (bucket & 63) & 1;
-        }
-        for (std::size_t j = 0; j < n; ++j) {
-            const double value = values[start + hits[j]];
-            Gather(thread, BucketOf(value), value);
-        }
+        const double* const piece = values + start;
+        std::uint8_t hit[Piece];
+        InBuckets(piece, size, wanted, hit);
+        std::fill(hit + size, hit + (size + 63) / 64 * 64, std::uint8_t(0));
+        std::uint64_t words[Piece / 64];
+        FlagWords(hit, size, words);
+        ForEachFlagged(words, size,
+                       [&](std::size_t i) { Keep(thread, BucketOf(piece[i]), piece[i]); });
     }
 }
 
@@ -142,23 +201,18 @@ BandCounter::Values BandCounter::SelectAll() {
 }
 
 BandCounter::Values BandCounter::Select() {
-    if (none_)
-        return Values{};
     if (keepAll_)
         return SelectAll();
     Values values{};
-    std::int64_t zeros = 0;
     for (std::size_t p = 0; p < BandCount; ++p) {
         // Ranks in the bucket of the rank before select again from the same values.
         if (p == 0 || bucket_[p] != bucket_[p - 1]) {
             pool_.clear();
-            zeros = 0;
-            for (Tally& t : threads_) {
+            for (Tally& t : threads_)
                 pool_.insert(pool_.end(), t.found[p].begin(), t.found[p].end());
-                zeros += t.zeros[p];
-            }
         }
         // +0 has the smallest key of its bucket: the first ranks in it are the zeros.
+        const std::int64_t zeros = bucket_[p] == ZeroBucket ? zeros_ : 0;
         if (within_[p] <= zeros) {
             values[p] = 0.0;
             continue;
@@ -172,7 +226,6 @@ BandCounter::Values BandCounter::Select() {
     for (Tally& t : threads_) {
         for (auto& found : t.found)
             found.clear();
-        t.zeros.fill(0);
         t.runs.fill(0);
         t.hot = nullptr;
     }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/PathStream.h"
 
+#include "stress/FlagBits.h"
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace stress {
 
@@ -174,74 +178,112 @@ double NormalQuantile(double u) {
 
 namespace {
 
+constexpr double InvLn2 = 1.44269504088896338700e+00;
+constexpr double Ln2Hi = 6.93147180369123816490e-01; // k * Ln2Hi is exact
+constexpr double Ln2Lo = 1.90821492927058770002e-10;
+constexpr double Shifter = 0x1.8p52; // adding it rounds to a whole number, in the low bits
+// 1/13!, 1/12!, ..., 1/2!, 1, 1: Taylor's polynomial of degree 13 by Horner's rule.
+constexpr double Taylor[] = {1.0 / 6227020800.0,
+                             1.0 / 479001600.0,
+                             1.0 / 39916800.0,
+                             1.0 / 3628800.0,
+                             1.0 / 362880.0,
+                             1.0 / 40320.0,
+                             1.0 / 5040.0,
+                             1.0 / 720.0,
+                             1.0 / 120.0,
+                             1.0 / 24.0,
+                             1.0 / 6.0,
+                             0.5,
+                             1.0,
+                             1.0};
+
 inline double ExpOf(double x) {
-    constexpr double InvLn2 = 1.44269504088896338700e+00;
-    constexpr double Ln2Hi = 6.93147180369123816490e-01; // k * Ln2Hi is exact
-    constexpr double Ln2Lo = 1.90821492927058770002e-10;
-    constexpr double Shifter = 0x1.8p52; // adding it rounds to a whole number, in the low bits
     const double t = x * InvLn2 + Shifter;
     const double kd = t - Shifter;
     const double r = (x - kd * Ln2Hi) - kd * Ln2Lo;
-    // Taylor's polynomial of degree 13, by Horner's rule from 1/13!.
-    double p = 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    double p = Taylor[0];
+    for (std::size_t j = 1; j < std::size(Taylor); ++j)
+        p = p * r + Taylor[j];
     // The low bits of t hold k; k + 1023 is the exponent of 2^k.
     const std::uint64_t scale = (std::bit_cast<std::uint64_t>(t) + 1023u) << 52;
     return p * std::bit_cast<double>(scale);
 }
 
-} // namespace
-
-double Exp(double x) {
-    return ExpOf(x);
+// e^x of `count` values, the same operations as ExpOf, several at a time: 32 side by side,
+// each step of the polynomial for all of them before the next, so that no long chain waits on
+// the one before it.
+[[gnu::always_inline]] inline void ExpOfEach(const double* x, double* out, std::size_t count) {
+    constexpr std::size_t Side = 32;
+    std::size_t i = 0;
+    for (; i + Side <= count; i += Side) {
+        double t[Side], r[Side], p[Side];
+        for (std::size_t j = 0; j < Side; ++j) {
+            t[j] = x[i + j] * InvLn2 + Shifter;
+            const double kd = t[j] - Shifter;
+            r[j] = (x[i + j] - kd * Ln2Hi) - kd * Ln2Lo;
+            p[j] = Taylor[0];
+        }
+#pragma GCC unroll 13
+        for (std::size_t step = 1; step < std::size(Taylor); ++step)
+            for (std::size_t j = 0; j < Side; ++j)
+                p[j] = p[j] * r[j] + Taylor[step];
+        for (std::size_t j = 0; j < Side; ++j) {
+            const std::uint64_t scale = (std::bit_cast<std::uint64_t>(t[j]) + 1023u) << 52;
+            out[i + j] = p[j] * std::bit_cast<double>(scale);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = ExpOf(x[i]);
 }
+
+} // namespace
 
 // Cloned for the wider vector units: every operation is an IEEE addition, multiplication,
 // division or square root of doubles (never fused), or an integer or bit operation, so each
 // clone gives the very same bits as the plain one, only several paths at a time.
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
-GrowthFactors(const std::uint64_t* starts, std::uint64_t k, double mu, double s, std::size_t count,
-              double* factors) {
-    // Four passes over the block, each several numbers at a time: the uniforms; the central
-    // branch of the quantile for all of them; the tails (about 15 %) gathered without a
-    // branch, worked out together and put back; the exponentials. Only the far tails (r > 5,
-    // a number in about 36 billion) are worked out again one by one.
-    double u[FactorBlock];
-    std::uint64_t far = 0;
-    const std::uint64_t step = k * Golden;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t x = Mix64(starts[i] + step);
-        // Uniform(x): x / 2^12 is below 2^52, so 2^52 plus it is a double with it as fraction.
-        const double whole = std::bit_cast<double>((x >> 12) | 0x4330000000000000ull) - 0x1p52;
-        u[i] = (whole + 0.5) * 0x1.0p-52;
+GrowthFactors(const std::uint64_t* starts, std::uint64_t k, int years, double mu, double s,
+              std::size_t count, double* factors) {
+    // Passes over the block's years, each several numbers at a time: the uniforms; the central
+    // branch of the quantile for all of them; the tails (about 15 %) picked out by their bits,
+    // worked out together and put back; the exponentials. The years side by side give each
+    // pass enough numbers to keep the vector units busy. Only the far tails (r > 5, a number
+    // in about 36 billion) are worked out again one by one.
+    constexpr std::size_t Most = FactorYears * FactorBlock;
+    const std::size_t n = static_cast<std::size_t>(years) * count;
+    double u[Most];
+    for (std::size_t y = 0; y < static_cast<std::size_t>(years); ++y) {
+        const std::uint64_t step = (k + y) * Golden;
+        double* const row = u + y * count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t x = Mix64(starts[i] + step);
+            // Uniform(x): x / 2^12 is below 2^52, so 2^52 plus it is a double with it as
+            // fraction.
+            const double whole = std::bit_cast<double>((x >> 12) | 0x4330000000000000ull) - 0x1p52;
+            row[i] = (whole + 0.5) * 0x1.0p-52;
+        }
     }
-    double z[FactorBlock];
-    for (std::size_t i = 0; i < count; ++i) {
+    double z[Most];
+    for (std::size_t i = 0; i < n; ++i) {
         const Ratio central = CentralRatio(u[i] - 0.5);
         z[i] = central.num / central.den;
     }
-    std::uint16_t at[FactorBlock];
-    double x[FactorBlock];
+    std::uint8_t tail[Most];
+    for (std::size_t i = 0; i < n; ++i)
+        tail[i] = std::fabs(u[i] - 0.5) > 0.425 ? 1 : 0;
+    std::fill(tail + n, tail + (n + 63) / 64 * 64, std::uint8_t(0));
+    std::uint64_t words[Most / 64];
+    FlagWords(tail, n, words);
+    std::uint16_t at[Most];
+    double x[Most];
     std::size_t tails = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double q = u[i] - 0.5;
+    ForEachFlagged(words, n, [&](std::size_t i) {
         at[tails] = static_cast<std::uint16_t>(i);
-        x[tails] = q;
-        tails += std::fabs(q) > 0.425 ? 1 : 0;
-    }
-    double v[FactorBlock];
+        x[tails++] = u[i] - 0.5;
+    });
+    std::uint64_t far = 0;
+    double v[Most];
     for (std::size_t j = 0; j < tails; ++j) {
         const double q = x[j];
         const double r = std::sqrt(-LogOf(0.5 - std::fabs(q)));
@@ -251,12 +293,17 @@ GrowthFactors(const std::uint64_t* starts, std::uint64_t k, double mu, double s,
     }
     for (std::size_t j = 0; j < tails; ++j)
         z[at[j]] = v[j];
-    for (std::size_t i = 0; i < count; ++i)
-        factors[i] = ExpOf(mu + s * z[i]);
     if (far != 0)
-        for (std::size_t i = 0; i < count; ++i)
-            if (!(std::fabs(u[i] - 0.5) <= 0.425))
-                factors[i] = ExpOf(mu + s * NormalQuantile(u[i]));
+        for (std::size_t j = 0; j < tails; ++j)
+            z[at[j]] = NormalQuantile(u[at[j]]);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = mu + s * z[i];
+    for (std::size_t y = 0; y < static_cast<std::size_t>(years); ++y)
+        ExpOfEach(x + y * count, factors + y * FactorBlock, count);
+}
+
+double Exp(double x) {
+    return ExpOf(x);
 }
 
 void PathStarts(std::uint64_t seed, std::uint64_t firstPath, std::size_t count,

@@ -21,21 +21,23 @@ inline double Masked(double x, std::uint64_t mask) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & mask);
 }
 
-// Each path's spending of the year kept: what it spent (for next year's rule), in first-year
-// money (nothing in the year it runs out), its lowest and its sum. Cloned for the wider vector
-// units, as the paths' steps are: the same operations, the same bits.
+// Each path's spending of the year kept: what it spent (for next year's rule) and in first-year
+// money (nothing in the year it runs out); with `figures`, its lowest and its sum. Cloned for
+// the wider vector units, as the paths' steps are: the same operations, the same bits.
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
 KeepYearSpending(int k, std::size_t count, const std::uint64_t* lasting, const std::int32_t* years,
                  const double* spend, const double* index, double* withdrawal, double* realSpend,
-                 double* lowest, double* sum) {
+                 bool figures, double* lowest, double* sum) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t spent = lasting[i] & (0 - static_cast<std::uint64_t>(years[i] == k));
-        const double real = Masked(spend[i] / index[i], spent);
-        realSpend[i] = real;
+        realSpend[i] = Masked(spend[i] / index[i], spent);
         withdrawal[i] = Pick(lasting[i] != 0, spend[i], withdrawal[i]);
-        sum[i] += real;
-        lowest[i] = k == 1 ? real : std::min(lowest[i], real);
     }
+    if (figures)
+        for (std::size_t i = 0; i < count; ++i) {
+            sum[i] += realSpend[i];
+            lowest[i] = k == 1 ? realSpend[i] : std::min(lowest[i], realSpend[i]);
+        }
 }
 
 // Whether a path that had lasted until this year now has a balance, a spending or an index
@@ -56,14 +58,13 @@ AnyBeyond(std::size_t count, const std::uint64_t* lasting, const double* balance
 
 } // namespace
 
-void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
+void Paths::SpendingYear(const YearOfBlock& y) {
     const int k = y.k;
     const std::size_t from = y.from;
     const std::size_t count = y.count;
     double balance[FactorBlock];
     double spend[FactorBlock];
     double net[FactorBlock];
-    std::uint32_t buckets[FactorBlock];
     // All ones for a path that has lasted until now, else 0: the loops below pick with bit
     // operations, so that they are worked out several paths at a time.
     std::uint64_t lasting[FactorBlock];
@@ -84,21 +85,12 @@ void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
         net[i] = Masked(spend[i] - y.income[i], lasting[i]);
     StepBlockEach(k, net,
                   {count, y.growth, t_.balance.data() + from, t_.years.data() + from, nullptr,
-                   nullptr, nullptr, buckets});
-    double* const withdrawal = t_.withdrawal.data() + from;
-    double* const realSpend = t_.realSpend.data() + from;
-    double* const lowest = t_.lowestSpend.data() + from;
-    double* const sum = t_.spendSum.data() + from;
-    // Last year's spending, gathered for its band before this year's replaces it.
-    if (spendBands_ && k > 1)
-        spendBands_->Gather(thread, realSpend, count);
-    KeepYearSpending(k, count, lasting, years, spend, y.index, withdrawal, realSpend, lowest, sum);
-    for (std::size_t i = 0; i < count; ++i)
-        bands.Count(thread, from + i, buckets[i]);
-    if (spendBands_)
-        for (std::size_t i = 0; i < count; ++i)
-            spendBands_->Count(thread, from + i, BucketOf(realSpend[i]));
-    if (!HasBounds()) {
+                   nullptr, nullptr, y.shown});
+    KeepYearSpending(k, count, lasting, years, spend, y.index, t_.withdrawal.data() + from,
+                     y.realSpend, spendFigures_,
+                     spendFigures_ ? t_.lowestSpend.data() + from : nullptr,
+                     spendFigures_ ? t_.spendSum.data() + from : nullptr);
+    if (rules_.rule() != SpendingRule::Same) {
         // Under the other rules, what a path spends follows its balance: a balance or an index
         // beyond the doubles leaves no figure to show. (The first rule's paths keep theirs, as
         // StressModel.h says.)
@@ -106,6 +98,8 @@ void Paths::SpendingYear(const YearOfBlock& y, BandCounter& bands, int thread) {
             throw EOverflow();
         return;
     }
+    if (!bounds_)
+        return;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t s = from + i;
         if (incomeBounds_) {
