@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace stress {
 
@@ -53,6 +54,8 @@ namespace {
     return ((xh * yh - p) + xh * yl + xl * yh) + xl * yl;
 }
 
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
 // ZeroBanded and ShownBalance as selects of bits, so that a loop keeps no branch.
 [[gnu::always_inline]] inline double Banded(double x) {
     return Pick(std::fabs(x) < ScheduleZeroBand, 0.0, x);
@@ -66,7 +69,7 @@ namespace {
 // time; the pointers are the block's own, none overlapping another. Inlined into each clone
 // below, so that each is worked out with its own vector units.
 template <bool Compound, typename Withdrawal>
-[[gnu::always_inline]] inline void
+[[gnu::always_inline]] inline std::size_t
 StepPaths(std::int32_t k, Withdrawal withdrawal, std::size_t count, const double* __restrict growth,
           double* __restrict balance, std::int32_t* __restrict years, double* __restrict product,
           double* __restrict owed, std::int32_t* __restrict shift, double* __restrict shown,
@@ -76,6 +79,7 @@ StepPaths(std::int32_t k, Withdrawal withdrawal, std::size_t count, const double
     std::uint64_t outside[FactorBlock];
     std::uint64_t anyUnsure = 0;
     std::uint64_t anyOutside = 0;
+    std::uint64_t infinite = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double b = balance[i];
         const double w = withdrawal(i);
@@ -89,6 +93,7 @@ StepPaths(std::int32_t k, Withdrawal withdrawal, std::size_t count, const double
         anyUnsure |= unsure[i];
         balance[i] = end;
         shown[i] = Shown(end);
+        infinite += static_cast<std::uint64_t>(end == Infinity);
         years[i] += static_cast<std::int32_t>((a >= 0) & (years[i] == k - 1));
         if constexpr (Compound) {
             const double P = product[i] * g;
@@ -108,6 +113,8 @@ StepPaths(std::int32_t k, Withdrawal withdrawal, std::size_t count, const double
             if (unsure[i] != 0) {
                 const double a = AfterWithdrawal(before[i], withdrawal(i));
                 const double end = AfterGrowth(a, growth[i]);
+                infinite += static_cast<std::uint64_t>(end == Infinity) -
+                            static_cast<std::uint64_t>(balance[i] == Infinity);
                 balance[i] = end;
                 shown[i] = ShownBalance(end);
                 const std::int32_t lasted = years[i] == k ? k - 1 : years[i];
@@ -119,26 +126,27 @@ StepPaths(std::int32_t k, Withdrawal withdrawal, std::size_t count, const double
             for (std::size_t i = 0; i < count; ++i)
                 if (outside[i] != 0)
                     CompoundShifted(product[i], owed[i], shift[i], growth[i], nextIndex);
+    return infinite;
 }
 
 } // namespace
 
 // Cloned for the wider vector units, as GrowthFactors is: the same operations, the same bits.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::size_t
 StepBlock(const BlockYear& y, const BlockPaths& paths) {
     const double w = y.withdrawal;
     auto same = [w](std::size_t) { return w; };
     if (y.compound)
-        StepPaths<true>(y.k, same, paths.count, paths.growthFactor, paths.balance, paths.years,
-                        paths.product, paths.owed, paths.shift, paths.shown, y.nextIndex);
-    else
-        StepPaths<false>(y.k, same, paths.count, paths.growthFactor, paths.balance, paths.years,
-                         nullptr, nullptr, nullptr, paths.shown, 0);
+        return StepPaths<true>(y.k, same, paths.count, paths.growthFactor, paths.balance,
+                               paths.years, paths.product, paths.owed, paths.shift, paths.shown,
+                               y.nextIndex);
+    return StepPaths<false>(y.k, same, paths.count, paths.growthFactor, paths.balance, paths.years,
+                            nullptr, nullptr, nullptr, paths.shown, 0);
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::size_t
 StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths) {
-    StepPaths<false>(
+    return StepPaths<false>(
         k, [withdrawals](std::size_t i) { return withdrawals[i]; }, paths.count, paths.growthFactor,
         paths.balance, paths.years, nullptr, nullptr, nullptr, paths.shown, 0);
 }

@@ -47,12 +47,14 @@ struct BlockPaths {
     double* shown = nullptr;
 };
 
-// Works out year y of the block.
-void StepBlock(const BlockYear& y, const BlockPaths& paths);
+// Works out year y of the block. Returns the paths whose balance is beyond the doubles
+// (+infinity) after it.
+std::size_t StepBlock(const BlockYear& y, const BlockPaths& paths);
 
 // Year k of the block with a withdrawal of its own for each path, withdrawals[i]; P and Q are
-// left as they are (the caller takes its paths' own growth and index into them).
-void StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
+// left as they are (the caller takes its paths' own growth and index into them). Returns the
+// same as StepBlock.
+std::size_t StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
 
 // P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
 // Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is

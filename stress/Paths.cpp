@@ -237,11 +237,10 @@ double* Paths::Out(YearBands* bands, int k, std::size_t from, double* scratch) {
     return bands ? bands->Row((k - 1) % batchYears_) + from : scratch;
 }
 
-void Paths::CountYear(int k, std::size_t from, std::size_t count, const double* shown, int thread) {
-    std::int64_t infinite = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        infinite += shown[i] == std::numeric_limits<double>::infinity() ? 1 : 0;
-    tallies_[static_cast<std::size_t>(thread)].infinite[static_cast<std::size_t>(k)] += infinite;
+void Paths::CountYear(int k, std::size_t from, std::size_t count, std::size_t infinite,
+                      int thread) {
+    tallies_[static_cast<std::size_t>(thread)].infinite[static_cast<std::size_t>(k)] +=
+        static_cast<std::int64_t>(infinite);
     if (balances_)
         balances_->Count(thread, (k - 1) % batchYears_, from, count);
 }
@@ -273,13 +272,14 @@ void Paths::LognormalYears(int firstYear, int lastYear, std::size_t from, std::s
             const auto ky = static_cast<std::size_t>(year);
             double scratch[FactorBlock];
             double* const shown = Out(Balances(), year, from, scratch);
-            StepBlock({year, withdrawal_[ky], index_[ky + 1], bounds_ && year < plan_.N},
-                      {count, factors + static_cast<std::size_t>(y) * FactorBlock,
-                       t_.balance.data() + from, t_.years.data() + from,
-                       bounds_ ? t_.product.data() + from : nullptr,
-                       bounds_ ? t_.owed.data() + from : nullptr,
-                       bounds_ ? t_.shift.data() + from : nullptr, shown});
-            CountYear(year, from, count, shown, thread);
+            const std::size_t infinite =
+                StepBlock({year, withdrawal_[ky], index_[ky + 1], bounds_ && year < plan_.N},
+                          {count, factors + static_cast<std::size_t>(y) * FactorBlock,
+                           t_.balance.data() + from, t_.years.data() + from,
+                           bounds_ ? t_.product.data() + from : nullptr,
+                           bounds_ ? t_.owed.data() + from : nullptr,
+                           bounds_ ? t_.shift.data() + from : nullptr, shown});
+            CountYear(year, from, count, infinite, thread);
         }
     }
 }
@@ -315,10 +315,11 @@ void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, st
             double shownScratch[FactorBlock];
             double spendScratch[FactorBlock];
             double* const shown = Out(Balances(), year, from, shownScratch);
-            SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, rows.inflation,
-                          lastGrowth ? lastGrowth : rows.one, rows.income, rows.nextIncome, shown,
-                          Out(Spending(), year, from, spendScratch)});
-            CountYear(year, from, count, shown, thread);
+            const std::size_t infinite =
+                SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, rows.inflation,
+                              lastGrowth ? lastGrowth : rows.one, rows.income, rows.nextIncome,
+                              shown, Out(Spending(), year, from, spendScratch)});
+            CountYear(year, from, count, infinite, thread);
             if (spending_)
                 spending_->Count(thread, (year - 1) % batchYears_, from, count);
             if (lastGrowth)
@@ -344,9 +345,10 @@ void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int threa
     double shownScratch[FactorBlock];
     double spendScratch[FactorBlock];
     double* const shown = Out(Balances(), k, from, shownScratch);
-    SpendingYear({k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income,
-                  nextIncome, shown, Out(Spending(), k, from, spendScratch)});
-    CountYear(k, from, count, shown, thread);
+    const std::size_t infinite =
+        SpendingYear({k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income,
+                      nextIncome, shown, Out(Spending(), k, from, spendScratch)});
+    CountYear(k, from, count, infinite, thread);
     const int slot = (k - 1) % batchYears_;
     if (spending_)
         spending_->Count(thread, slot, from, count);

@@ -145,12 +145,13 @@ private:
     void LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
                             int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, int thread);
-    // Year y.k of a block of paths under the plan's spending rule and income (SpendingYear.cpp).
-    void SpendingYear(const YearOfBlock& y);
+    // Year y.k of a block of paths under the plan's spending rule and income (SpendingYear.cpp);
+    // returns the paths whose balance is beyond the doubles after it.
+    std::size_t SpendingYear(const YearOfBlock& y);
     // Where year k's values of the block go: the band's row, or `scratch` without the band.
     double* Out(YearBands* bands, int k, std::size_t from, double* scratch);
-    // Year k's values of the block counted for its bands and its infinite balances.
-    void CountYear(int k, std::size_t from, std::size_t count, const double* shown, int thread);
+    // Year k's balances of the block counted for their bands, and those beyond the doubles.
+    void CountYear(int k, std::size_t from, std::size_t count, std::size_t infinite, int thread);
 
     Plan plan_;
     const Source& source_;

@@ -58,7 +58,7 @@ AnyBeyond(std::size_t count, const std::uint64_t* lasting, const double* balance
 
 } // namespace
 
-void Paths::SpendingYear(const YearOfBlock& y) {
+std::size_t Paths::SpendingYear(const YearOfBlock& y) {
     const int k = y.k;
     const std::size_t from = y.from;
     const std::size_t count = y.count;
@@ -83,9 +83,10 @@ void Paths::SpendingYear(const YearOfBlock& y) {
     // spending itself, and the step is the schedule's.
     for (std::size_t i = 0; i < count; ++i)
         net[i] = Masked(spend[i] - y.income[i], lasting[i]);
-    StepBlockEach(k, net,
-                  {count, y.growth, t_.balance.data() + from, t_.years.data() + from, nullptr,
-                   nullptr, nullptr, y.shown});
+    const std::size_t infinite =
+        StepBlockEach(k, net,
+                      {count, y.growth, t_.balance.data() + from, t_.years.data() + from, nullptr,
+                       nullptr, nullptr, y.shown});
     KeepYearSpending(k, count, lasting, years, spend, y.index, t_.withdrawal.data() + from,
                      y.realSpend, spendFigures_,
                      spendFigures_ ? t_.lowestSpend.data() + from : nullptr,
@@ -96,10 +97,10 @@ void Paths::SpendingYear(const YearOfBlock& y) {
         // StressModel.h says.)
         if (AnyBeyond(count, lasting, t_.balance.data() + from, spend, y.nextIndex))
             throw EOverflow();
-        return;
+        return infinite;
     }
     if (!bounds_)
-        return;
+        return infinite;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t s = from + i;
         if (incomeBounds_) {
@@ -114,6 +115,7 @@ void Paths::SpendingYear(const YearOfBlock& y) {
             Compound(t_.product[s], t_.owed[s], t_.shift[s], y.growth[i], y.nextIndex[i]);
         }
     }
+    return infinite;
 }
 
 } // namespace stress
