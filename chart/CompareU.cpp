@@ -322,10 +322,8 @@ void TfrmCompare::StartRun(Column& column) {
         [inputs](const stress::RunControl& control) {
             // The returns file is read here too: a large one takes a good part of a second.
             const plan::RunInputs run = plan::ToRun(inputs);
-            // The columns' figures and the chart's bands, as paid and in first-year money.
             stress::RunControl compared = control;
-            compared.wants.spendingBands = false;
-            compared.wants.lines = false;
+            compared.wants = stress::Wants::FiguresAndBands();
             return stress::Run(run.plan, run.source, run.targetPercent, compared);
         },
         [this, id, generation](int done, int total) { OnProgress(id, generation, done, total); },

@@ -198,6 +198,8 @@ struct Wants {
 
     // Everything: the Stress Test window's figures and every view of its chart.
     static constexpr Wants Everything() { return {}; }
+    // The figures and the chart's bands, as paid and in first-year money: a plan beside others.
+    static constexpr Wants FiguresAndBands() { return {true, true, true, false, false}; }
     // The figures alone, as the command line prints them.
     static constexpr Wants FiguresOnly() { return {true, false, false, false, false}; }
     // The share that lasts alone: a cell of the map.

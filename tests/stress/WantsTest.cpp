@@ -81,6 +81,7 @@ TEST(Wants, ReducedRunsGiveTheFullRunsFigures) {
                                             {"Roof", -30000, 5, 5, false}};
     const Wants wants[] = {
         Wants::FiguresOnly(),
+        Wants::FiguresAndBands(),
         Wants::LastingOnly(),
         {true, true, false, true, true},    // bands without first-year money
         {false, true, true, false, false},  // the chart's bands alone
