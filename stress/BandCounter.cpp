@@ -15,40 +15,58 @@ namespace {
 // The values of a block are counted, and picked out, a piece at a time.
 constexpr std::size_t Piece = 256;
 
-// The buckets of a piece's values, into `buckets`, each +0's replaced by the sink `sink + i % 8`;
-// the lowest and highest of the others' (at `range`, unchanged when none); returns the zeros.
-// Cloned for the wider vector units: integer and bit operations only.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::int64_t
-BucketsOf(const double* values, std::size_t count, std::uint32_t sink, std::uint32_t* buckets,
-          std::uint32_t* range) {
-    std::uint32_t low = range[0];
-    std::uint32_t high = range[1];
+// What the count of a piece found besides each value's bucket.
+struct PieceCount {
+    std::uint32_t low; // the lowest and highest bucket, +0 left out
+    std::uint32_t high;
+    std::int64_t zeros; // +0
+    std::int64_t hot;   // in the bucket `hot`
+};
+
+// The buckets of a piece's values, into `buckets`; +0 and the values in bucket `hot` (one that
+// comes again and again, as a spending floor does) are sent to the sinks `sink + i % 8` and
+// only counted, so that no count waits on the one before. Cloned for the wider vector units:
+// integer and bit operations only.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) PieceCount
+BucketsOf(const double* values, std::size_t count, std::uint32_t sink, std::uint32_t hot,
+          std::uint32_t* buckets) {
+    std::uint32_t low = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t high = 0;
     std::int64_t zeros = 0;
+    std::int64_t hits = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(values[i]);
         const auto bucket = static_cast<std::uint32_t>(OrderedKey(values[i]) >> BucketShift);
         const std::uint32_t zero = 0 - static_cast<std::uint32_t>(bits == 0);
-        zeros += bits == 0 ? 1 : 0;
-        buckets[i] = (bucket & ~zero) | ((sink + static_cast<std::uint32_t>(i % 8)) & zero);
+        const std::uint32_t again = ~zero & (0 - static_cast<std::uint32_t>(bucket == hot));
+        zeros += zero & 1;
+        hits += again & 1;
+        const std::uint32_t apart = zero | again;
+        buckets[i] = (bucket & ~apart) | ((sink + static_cast<std::uint32_t>(i % 8)) & apart);
         low = std::min(low, bucket | zero);
         high = std::max(high, bucket & ~zero);
     }
-    range[0] = low;
-    range[1] = high;
-    return zeros;
+    return {low, high, zeros, hits};
 }
 
-// Whether each value of a piece lies in one of the buckets `wanted` and is not +0, as 0 or 1.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
-InBuckets(const double* values, std::size_t count, const std::uint32_t* wanted, std::uint8_t* hit) {
+// Whether each value of a piece lies in one of the buckets `wanted`, is not +0 and, with
+// `skip`, has other bits than `skipped`, as 0 or 1; returns the values in them with those bits.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::int64_t
+InBuckets(const double* values, std::size_t count, const std::uint32_t* wanted, bool skip,
+          std::uint64_t skipped, std::uint8_t* hit) {
+    const std::uint64_t skipping = 0 - static_cast<std::uint64_t>(skip);
+    std::int64_t same = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(values[i]);
         const auto bucket = static_cast<std::uint32_t>(OrderedKey(values[i]) >> BucketShift);
-        std::uint32_t in = 0;
+        std::uint64_t in = 0;
         for (std::size_t p = 0; p < BandCount; ++p)
-            in |= static_cast<std::uint32_t>(bucket == wanted[p]);
-        hit[i] = static_cast<std::uint8_t>(in & static_cast<std::uint32_t>(bits != 0));
+            in |= static_cast<std::uint64_t>(bucket == wanted[p]);
+        const std::uint64_t again = skipping & static_cast<std::uint64_t>(bits == skipped);
+        same += static_cast<std::int64_t>(in & again);
+        hit[i] = static_cast<std::uint8_t>(in & static_cast<std::uint64_t>(bits != 0) & ~again);
     }
+    return same;
 }
 
 } // namespace
@@ -70,12 +88,17 @@ void BandCounter::Count(int thread, const double* values, std::size_t count) {
     for (std::size_t start = 0; start < count; start += Piece) {
         const std::size_t size = std::min(Piece, count - start);
         std::uint32_t buckets[Piece];
-        std::uint32_t range[2] = {std::numeric_limits<std::uint32_t>::max(), 0};
-        t.zeros += BucketsOf(values + start, size, BucketCount, buckets, range);
+        const PieceCount piece = BucketsOf(values + start, size, BucketCount, t.hotBucket, buckets);
         for (std::size_t i = 0; i < size; ++i)
             ++counts[buckets[i]];
-        for (std::size_t g = range[0] >> GroupShift;
-             range[0] <= range[1] && g <= (range[1] >> GroupShift); ++g)
+        counts[t.hotBucket] += static_cast<std::uint32_t>(piece.hot);
+        t.zeros += piece.zeros;
+        // A bucket that held few of the piece gives way to one of its values', which comes
+        // again and again if any does.
+        if (piece.hot < static_cast<std::int64_t>(size / 4))
+            t.hotBucket = buckets[size / 2];
+        for (std::size_t g = piece.low >> GroupShift;
+             piece.low <= piece.high && g <= (piece.high >> GroupShift); ++g)
             t.groups[g >> 6] |= std::uint64_t(1) << (g & 63);
     }
 }
@@ -175,7 +198,11 @@ void BandCounter::Gather(int thread, const double* values, std::size_t count) {
         const std::size_t size = std::min(Piece, count - start);
         const double* const piece = values + start;
         std::uint8_t hit[Piece];
-        InBuckets(piece, size, wanted, hit);
+        // The value kept last, again and again (a floor): counted here.
+        Tally& t = threads_[static_cast<std::size_t>(thread)];
+        const std::int64_t again = InBuckets(piece, size, wanted, t.hot != nullptr, t.hotBits, hit);
+        if (t.hot != nullptr)
+            *t.hot += again;
         std::fill(hit + size, hit + (size + 63) / 64 * 64, std::uint8_t(0));
         std::uint64_t words[Piece / 64];
         FlagWords(hit, size, words);
@@ -260,6 +287,18 @@ double BandCounter::SelectWithRuns(std::int64_t k, std::size_t p) {
     }
     std::nth_element(begin, begin + (k - 1), pool_.end(), less);
     return begin[k - 1];
+}
+
+BandCounter::Values RanksOf(const double* values, std::size_t count,
+                            const BandCounter::Ranks& ranks) {
+    BandCounter counter(1, ranks,
+                        static_cast<std::int64_t>(count) <= BandCounter::MaxKeptValues
+                            ? BandCounter::Mode::KeepAll
+                            : BandCounter::Mode::Buckets);
+    counter.Count(0, values, count);
+    counter.FindBuckets();
+    counter.Gather(0, values, count);
+    return counter.Select();
 }
 
 } // namespace stress

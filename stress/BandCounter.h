@@ -79,7 +79,8 @@ private:
     // lowest of the non-negative values): often a large share of the values, it would hold up
     // the count of its bucket, and its group lies far below those of the other balances.
     static constexpr std::uint32_t ZeroBucket = 0x80000;
-    // Where the zeros' counts go instead, one of eight in turn, never read.
+    // Where the counts of the zeros and of a bucket that comes again and again go instead, one
+    // of eight in turn, never read.
     static constexpr std::size_t Sinks = 8;
 
     void Keep(int thread, std::size_t bucket, double value);
@@ -88,13 +89,16 @@ private:
     // came `count` times; reorders pool_, never changes what it holds.
     double SelectWithRuns(std::int64_t k, std::size_t p);
 
-    struct Tally {
+    // Each thread's own, on cache lines of its own.
+    struct alignas(64) Tally {
         // BucketCount and the sinks; zero again whenever the buckets have been found.
         RunArray<std::uint32_t> buckets;
         // The groups of 256 buckets that may hold a count: every group between the lowest and
         // the highest bucket of each piece counted.
         std::array<std::uint64_t, GroupCount / 64> groups{};
         std::int64_t zeros = 0; // +0 counted
+        // A bucket that may come again and again (a spending floor's), counted apart.
+        std::uint32_t hotBucket = 0;
         std::array<std::vector<double>, BandCount> found;
         // A value kept again and again, counted rather than listed: a spending floor or
         // ceiling gives a large share of paths one amount.
@@ -112,5 +116,16 @@ private:
     std::int64_t zeros_ = 0; // the zeros of the set whose buckets were found
     bool keepAll_ = false;
 };
+
+// The values of `ranks` (the k-th smallest, k from 1, rising) among `count` values, counted and
+// gathered as a year's bands are, on the calling thread: each a value of the set, in the keys'
+// order (the doubles' own).
+BandCounter::Values RanksOf(const double* values, std::size_t count,
+                            const BandCounter::Ranks& ranks);
+
+// The k-th smallest (k from 1) of `count` values.
+inline double KthSmallest(const double* values, std::size_t count, std::int64_t k) {
+    return RanksOf(values, count, {k, k, k, k, k})[0];
+}
 
 } // namespace stress

@@ -46,14 +46,14 @@ __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) bo
 AnyBeyond(std::size_t count, const std::uint64_t* lasting, const double* balance,
           const double* spend, const double* nextIndex) {
     constexpr double Largest = std::numeric_limits<double>::max();
-    bool beyond = false;
+    std::uint64_t beyond = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // Not within the doubles: infinite or NaN, for which every comparison fails.
         const bool inside = (std::fabs(balance[i]) <= Largest) & (std::fabs(spend[i]) <= Largest) &
                             (std::fabs(nextIndex[i]) <= Largest);
-        beyond |= (lasting[i] != 0) & !inside;
+        beyond |= lasting[i] & (0 - static_cast<std::uint64_t>(!inside));
     }
-    return beyond;
+    return beyond != 0;
 }
 
 } // namespace

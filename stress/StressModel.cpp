@@ -52,29 +52,25 @@ int YearsABatch(const Wants& wants, bool history, bool perPath, std::int64_t pat
 
 // The first rule's figures, from each path's largest withdrawal and needed amount.
 void BoundFigures(Result& result, PathTable& t, std::int64_t paths, double targetPercent) {
+    const auto n = static_cast<std::size_t>(paths);
     // The starting amount that the target share of paths needs, from what each needs.
     const std::int64_t targetShare = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    double* const needed = t.needed.data();
-    double* const nthNeeded = needed + (PercentileRank(targetShare, paths) - 1);
-    std::nth_element(needed, nthNeeded, needed + paths);
-    result.neededAmount = *nthNeeded;
+    result.neededAmount = KthSmallest(t.needed.data(), n, PercentileRank(targetShare, paths));
 
     // The withdrawal that the target share of paths allows, from the largest each allows.
-    double* const largest = t.largest.data();
     const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    double* const nth = largest + (PercentileRank(10000 - target, paths) - 1);
-    std::nth_element(largest, nth, largest + paths);
-    result.safeWithdrawal = *nth;
+    const std::int64_t safeRank = PercentileRank(10000 - target, paths);
+    result.safeWithdrawal = KthSmallest(t.largest.data(), n, safeRank);
 }
 
 // The withdrawal and spending figures and a history's windows, from the paths after the last
-// year; reorders their slots.
+// year.
 void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
              const std::vector<std::int64_t>& yearCounts, double targetPercent) {
     PathTable& t = sim.table();
     const std::int64_t paths = result.paths;
     const bool bounds = sim.HasBounds();
-    // Historical windows, before the figures below reorder the paths' slots.
+    // Historical windows.
     if (source.history) {
         result.windows.resize(static_cast<std::size_t>(paths));
         std::size_t worst = 0;
