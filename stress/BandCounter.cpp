@@ -212,17 +212,23 @@ void BandCounter::Gather(int thread, const double* values, std::size_t count) {
 }
 
 BandCounter::Values BandCounter::SelectAll() {
-    pool_.clear();
+    // The values' keys, whose order is the values' own: each rank's among those above the
+    // rank before.
+    keys_.clear();
     for (Tally& t : threads_) {
-        pool_.insert(pool_.end(), t.found[0].begin(), t.found[0].end());
+        for (const double value : t.found[0])
+            keys_.push_back(OrderedKey(value));
         t.found[0].clear();
     }
     Values values{};
+    auto from = keys_.begin();
     for (std::size_t p = 0; p < BandCount; ++p) {
-        const auto nth = pool_.begin() + (ranks_[p] - 1);
-        std::nth_element(pool_.begin(), nth, pool_.end(),
-                         [](double a, double b) { return OrderedKey(a) < OrderedKey(b); });
-        values[p] = *nth;
+        const auto nth = keys_.begin() + (ranks_[p] - 1);
+        if (nth >= from) {
+            std::nth_element(from, nth, keys_.end());
+            from = nth + 1;
+        }
+        values[p] = ValueOfKey(*nth);
     }
     return values;
 }

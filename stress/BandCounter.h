@@ -30,6 +30,12 @@ inline std::uint64_t OrderedKey(double value) {
     return bits ^ (negative | (std::uint64_t(1) << 63));
 }
 
+// The value whose key that is.
+inline double ValueOfKey(std::uint64_t key) {
+    const std::uint64_t negative = (key >> 63) - 1; // all ones when the top bit is clear
+    return std::bit_cast<double>(key ^ (negative | (std::uint64_t(1) << 63)));
+}
+
 // The key's top 20 bits (sign, exponent and eight bits of the fraction) name a value's bucket.
 inline constexpr int BucketShift = 44;
 inline constexpr std::size_t BucketCount = std::size_t(1) << 20;
@@ -110,6 +116,7 @@ private:
     };
     std::vector<Tally> threads_;
     std::vector<double> pool_;
+    std::vector<std::uint64_t> keys_;
     Ranks ranks_;
     std::size_t bucket_[BandCount] = {};
     std::int64_t within_[BandCount] = {};

@@ -61,14 +61,19 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
             t_.endingReal.Make(n);
         }
         const long double s = source.stockShare;
-        for (const ReturnsYear& y : source.history->years) {
+        const auto rows = source.history->years.size();
+        rowGrowth_.resize(rows);
+        rowInflation_.resize(rows);
+        const TFloatStatusScope fp; // one for every row
+        for (std::size_t row = 0; row < rows; ++row) {
+            const ReturnsYear& y = source.history->years[row];
             const double g =
                 source.history->stocksAndBonds
                     ? static_cast<double>(1 + (s * y.returnPercent + (100 - s) * y.bondsPercent) /
                                                   10000)
-                    : GrowthFactor(y.returnPercent);
-            rowGrowth_.push_back(WithFee(g));
-            rowInflation_.push_back(GrowthFactor(y.inflationPercent));
+                    : GrowthFactor(fp, y.returnPercent);
+            rowGrowth_[row] = WithFee(g);
+            rowInflation_[row] = GrowthFactor(fp, y.inflationPercent);
         }
     } else if (source.sigma != 0) {
         t_.starts.Make(n);
@@ -90,6 +95,14 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
         for (std::size_t k = 1; k <= N; ++k)
             sharedReal_.push_back(withdrawal_[k] / index_[k]);
 
+    if (perPath_ && !source.history) {
+        sharedRows_ = std::make_unique<SharedRows>();
+        sharedRows_->years.resize(static_cast<std::size_t>(batchYears));
+        std::fill_n(sharedRows_->inflation, FactorBlock, i_);
+        std::fill_n(sharedRows_->one, FactorBlock, 1.0);
+        OpenBatch(1, std::min(plan.N, batchYears));
+    }
+
     const BandCounter::Ranks ranks = BandRanks(paths);
     if (wants.bands)
         balances_.emplace(threads, ranks, paths, batchYears);
@@ -102,6 +115,19 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
         spending_.emplace(threads, ranks, paths, batchYears);
     for (ThreadTally& tally : tallies_)
         tally.infinite.assign(N + 1, 0);
+}
+
+void Paths::OpenBatch(int firstYear, int lastYear) {
+    if (!sharedRows_)
+        return;
+    for (int k = firstYear; k <= lastYear; ++k) {
+        const auto ky = static_cast<std::size_t>(k);
+        YearRows& rows = sharedRows_->years[static_cast<std::size_t>(k - firstYear)];
+        std::fill_n(rows.index, FactorBlock, index_[ky]);
+        std::fill_n(rows.nextIndex, FactorBlock, index_[ky + 1]);
+        std::fill_n(rows.income, FactorBlock, income_k_[ky]);
+        std::fill_n(rows.nextIncome, FactorBlock, k < plan_.N ? income_k_[ky + 1] : 0.0);
+    }
 }
 
 void Paths::KeepLines(double* lines, double* realLines) {
@@ -288,17 +314,7 @@ void Paths::LognormalYears(int firstYear, int lastYear, std::size_t from, std::s
 // income, are the same in every path.
 void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
                                int thread) {
-    // The year's shared values as the block's rows.
-    struct SharedRows {
-        double index[FactorBlock];
-        double nextIndex[FactorBlock];
-        double inflation[FactorBlock];
-        double income[FactorBlock];
-        double nextIncome[FactorBlock];
-        double one[FactorBlock];
-    } rows;
-    std::fill_n(rows.inflation, count, i_);
-    std::fill_n(rows.one, count, 1.0);
+    const SharedRows& same = *sharedRows_;
     double* const lastGrowth = t_.lastGrowth.data() ? t_.lastGrowth.data() + from : nullptr;
     for (int k = firstYear; k <= lastYear; k += FactorYears) {
         const int years = std::min(FactorYears, lastYear - k + 1);
@@ -306,18 +322,14 @@ void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, st
         Factors(k, years, from, count, factors);
         for (int y = 0; y < years; ++y) {
             const int year = k + y;
-            const auto ky = static_cast<std::size_t>(year);
             const double* const growth = factors + static_cast<std::size_t>(y) * FactorBlock;
-            std::fill_n(rows.index, count, index_[ky]);
-            std::fill_n(rows.nextIndex, count, index_[ky + 1]);
-            std::fill_n(rows.income, count, income_k_[ky]);
-            std::fill_n(rows.nextIncome, count, year < plan_.N ? income_k_[ky + 1] : 0.0);
+            const YearRows& rows = sharedRows_->years[static_cast<std::size_t>(year - firstYear)];
             double shownScratch[FactorBlock];
             double spendScratch[FactorBlock];
             double* const shown = Out(Balances(), year, from, shownScratch);
             const std::size_t infinite =
-                SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, rows.inflation,
-                              lastGrowth ? lastGrowth : rows.one, rows.income, rows.nextIncome,
+                SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, same.inflation,
+                              lastGrowth ? lastGrowth : same.one, rows.income, rows.nextIncome,
                               shown, Out(Spending(), year, from, spendScratch)});
             CountYear(year, from, count, infinite, thread);
             if (spending_)

@@ -104,6 +104,10 @@ public:
     YearBands* RealBalances() { return realBalances_ ? &*realBalances_ : nullptr; }
     YearBands* Spending() { return spending_ ? &*spending_ : nullptr; }
 
+    // Before the years `firstYear` to `lastYear` are worked out (a batch), when no thread is
+    // working: what they share laid out for them.
+    void OpenBatch(int firstYear, int lastYear);
+
     // Historical paths: every year's balance kept in `lines` and `realLines`.
     void KeepLines(double* lines, double* realLines);
 
@@ -176,6 +180,20 @@ private:
     std::vector<double> rowGrowth_;
     std::vector<double> rowInflation_;
     long double feeFactor_ = 1; // 1 - f/100
+    // The lognormal model's shared values as a block's rows, for paths that each spend their
+    // own way: c_k, c_{k+1}, income_k and income_{k+1} for each year of the batch, i and 1.
+    struct YearRows {
+        double index[FactorBlock];
+        double nextIndex[FactorBlock];
+        double income[FactorBlock];
+        double nextIncome[FactorBlock];
+    };
+    struct SharedRows {
+        std::vector<YearRows> years;
+        double inflation[FactorBlock];
+        double one[FactorBlock];
+    };
+    std::unique_ptr<SharedRows> sharedRows_;
     std::optional<YearBands> balances_;
     std::optional<YearBands> realBalances_;
     std::optional<YearBands> spending_;

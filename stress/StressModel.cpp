@@ -230,6 +230,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
             if (control.cancel && control.cancel->load())
                 return false;
         }
+        sim.OpenBatch(firstOf(round + 1), lastOf(round + 1));
         return true;
     };
     auto worker = [&](int thread) {
