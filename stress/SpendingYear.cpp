@@ -21,6 +21,26 @@ inline double Masked(double x, std::uint64_t mask) {
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & mask);
 }
 
+// Whether each path has lasted until year k (all ones, else 0) and its balance before the year
+// (0 once it has run out). Cloned for the wider vector units, as the paths' steps are.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+LastingOf(int k, std::size_t count, const std::int32_t* years, const double* before,
+          std::uint64_t* lasting, double* balance) {
+    for (std::size_t i = 0; i < count; ++i) {
+        lasting[i] = 0 - static_cast<std::uint64_t>(years[i] == k - 1);
+        balance[i] = Masked(before[i], lasting[i]);
+    }
+}
+
+// The year's net withdrawal: spend_k - income_k, a double operation; without income the
+// spending itself, and the step is the schedule's. Nothing for a path that has run out.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+NetOf(std::size_t count, const double* spend, const double* income, const std::uint64_t* lasting,
+      double* net) {
+    for (std::size_t i = 0; i < count; ++i)
+        net[i] = Masked(spend[i] - income[i], lasting[i]);
+}
+
 // Each path's spending of the year kept: what it spent (for next year's rule) and in first-year
 // money (nothing in the year it runs out); with `figures`, its lowest and its sum. Cloned for
 // the wider vector units, as the paths' steps are: the same operations, the same bits.
@@ -71,18 +91,11 @@ std::size_t Paths::SpendingYear(const YearOfBlock& y) {
     // A path that has run out stays out, whatever comes in later: it spends and takes nothing,
     // so its balance stays below zero (it counts as 0).
     const std::int32_t* const years = t_.years.data() + from;
-    const double* const before = t_.balance.data() + from;
-    for (std::size_t i = 0; i < count; ++i) {
-        lasting[i] = 0 - static_cast<std::uint64_t>(years[i] == k - 1);
-        balance[i] = Masked(before[i], lasting[i]);
-    }
+    LastingOf(k, count, years, t_.balance.data() + from, lasting, balance);
     rules_.Spend(
         {k, count, balance, y.index, t_.withdrawal.data() + from, y.lastInflation, y.lastGrowth},
         spend);
-    // The year's net withdrawal: spend_k - income_k, a double operation; without income the
-    // spending itself, and the step is the schedule's.
-    for (std::size_t i = 0; i < count; ++i)
-        net[i] = Masked(spend[i] - y.income[i], lasting[i]);
+    NetOf(count, spend, y.income, lasting, net);
     const std::size_t infinite =
         StepBlockEach(k, net,
                       {count, y.growth, t_.balance.data() + from, t_.years.data() + from, nullptr,
