@@ -49,24 +49,44 @@ BucketsOf(const double* values, std::size_t count, std::uint32_t sink, std::uint
     return {low, high, zeros, hits};
 }
 
-// Whether each value of a piece lies in one of the buckets `wanted`, is not +0 and, with
-// `skip`, has other bits than `skipped`, as 0 or 1; returns the values in them with those bits.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) std::int64_t
-InBuckets(const double* values, std::size_t count, const std::uint32_t* wanted, bool skip,
-          std::uint64_t skipped, std::uint8_t* hit) {
-    const std::uint64_t skipping = 0 - static_cast<std::uint64_t>(skip);
-    std::int64_t same = 0;
+// Whether each value of a piece lies in one of the buckets `wanted` and is not +0, as 0 or 1;
+// with `Runs`, also not the value run[p] of a rank p whose bucket it lies in (each with
+// active[p] all ones, else 0): the values of those runs are counted in again[p] instead.
+template <bool Runs>
+[[gnu::always_inline]] inline void
+InBucketsOf(const double* values, std::size_t count, const std::uint32_t* wanted,
+            const std::uint64_t* run, const std::uint64_t* active, std::uint8_t* hit,
+            std::int64_t* again) {
+    std::int64_t same[BandCount] = {};
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(values[i]);
         const auto bucket = static_cast<std::uint32_t>(OrderedKey(values[i]) >> BucketShift);
         std::uint64_t in = 0;
-        for (std::size_t p = 0; p < BandCount; ++p)
-            in |= static_cast<std::uint64_t>(bucket == wanted[p]);
-        const std::uint64_t again = skipping & static_cast<std::uint64_t>(bits == skipped);
-        same += static_cast<std::int64_t>(in & again);
-        hit[i] = static_cast<std::uint8_t>(in & static_cast<std::uint64_t>(bits != 0) & ~again);
+        std::uint64_t counted = 0;
+        for (std::size_t p = 0; p < BandCount; ++p) {
+            const std::uint64_t here = static_cast<std::uint64_t>(bucket == wanted[p]);
+            in |= here;
+            if constexpr (Runs) {
+                const std::uint64_t known =
+                    here & active[p] & static_cast<std::uint64_t>(bits == run[p]);
+                counted |= known;
+                same[p] += static_cast<std::int64_t>(known);
+            }
+        }
+        hit[i] = static_cast<std::uint8_t>(in & static_cast<std::uint64_t>(bits != 0) & ~counted);
     }
-    return same;
+    for (std::size_t p = 0; p < BandCount; ++p)
+        again[p] = same[p];
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+InBuckets(const double* values, std::size_t count, const std::uint32_t* wanted, bool runs,
+          const std::uint64_t* run, const std::uint64_t* active, std::uint8_t* hit,
+          std::int64_t* again) {
+    if (runs)
+        InBucketsOf<true>(values, count, wanted, run, active, hit, again);
+    else
+        InBucketsOf<false>(values, count, wanted, run, active, hit, again);
 }
 
 } // namespace
@@ -198,11 +218,21 @@ void BandCounter::Gather(int thread, const double* values, std::size_t count) {
         const std::size_t size = std::min(Piece, count - start);
         const double* const piece = values + start;
         std::uint8_t hit[Piece];
-        // The value kept last, again and again (a floor): counted here.
+        // The values of each rank's run (a floor, again and again): counted here.
         Tally& t = threads_[static_cast<std::size_t>(thread)];
-        const std::int64_t again = InBuckets(piece, size, wanted, t.hot != nullptr, t.hotBits, hit);
-        if (t.hot != nullptr)
-            *t.hot += again;
+        std::uint64_t run[BandCount];
+        std::uint64_t active[BandCount];
+        bool runs = false;
+        for (std::size_t p = 0; p < BandCount; ++p) {
+            // A value that has come again.
+            run[p] = std::bit_cast<std::uint64_t>(t.run[p]);
+            active[p] = 0 - static_cast<std::uint64_t>(t.runs[p] > 1);
+            runs |= t.runs[p] > 1;
+        }
+        std::int64_t again[BandCount];
+        InBuckets(piece, size, wanted, runs, run, active, hit, again);
+        for (std::size_t p = 0; p < BandCount; ++p)
+            t.runs[p] += again[p];
         std::fill(hit + size, hit + (size + 63) / 64 * 64, std::uint8_t(0));
         std::uint64_t words[Piece / 64];
         FlagWords(hit, size, words);
