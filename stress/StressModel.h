@@ -210,9 +210,10 @@ struct Wants {
 struct RunControl {
     int threads = 0;                           // 0: one per processor
     const std::atomic<bool>* cancel = nullptr; // set to stop; Run then returns nothing
-    // Called after each year with the years done and N, from one of the run's threads (the
-    // caller's or another) while the others wait. What it throws ends the run and is
-    // rethrown by Run.
+    // Called for each year once every path has been through it (the paths are taken through a
+    // few years at a time, so the calls come a few at once), with the years done and N, from
+    // one of the run's threads (the caller's or another) while the others wait. What it throws
+    // ends the run and is rethrown by Run.
     std::function<void(int, int)> progress;
     Wants wants{};
 };
