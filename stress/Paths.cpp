@@ -21,11 +21,20 @@ BandCounter::Ranks BandRanks(std::int64_t paths) {
     return ranks;
 }
 
+namespace {
+
+// The most years a chunk is taken through at a time, and the most that the bands' rows of a
+// batch may take (beyond it, fewer years a batch).
+constexpr int MostBatchYears = 8;
+constexpr std::int64_t BatchRowBytes = std::int64_t(64) << 20;
+
+} // namespace
+
 Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const Wants& wants,
-             int threads, int batchYears)
-    : plan_(plan), source_(source), wants_(wants), batchYears_(batchYears),
-      r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)), lognormal_(r_, source.sigma),
-      rules_(plan), income_(plan.income, plan.N), tallies_(static_cast<std::size_t>(threads)) {
+             int threads)
+    : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
+      lognormal_(r_, source.sigma), rules_(plan), income_(plan.income, plan.N),
+      tallies_(static_cast<std::size_t>(threads)) {
     const auto n = static_cast<std::size_t>(paths);
     const auto N = static_cast<std::size_t>(plan.N);
     perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
@@ -33,6 +42,14 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     incomeBounds_ = bounds_ && !income_.empty();
     real_ = source.history && (wants.figures || (wants.bands && wants.realBands) || wants.lines);
     spendFigures_ = perPath_ && wants.figures;
+    // The years a batch takes: as many as its bands' rows allow.
+    const bool realRows = source.history && wants.bands && wants.realBands;
+    const std::int64_t rows =
+        (wants.bands ? 1 : 0) + (realRows ? 1 : 0) + (perPath_ && wants.spendingBands ? 1 : 0);
+    std::int64_t batch = MostBatchYears;
+    if (rows > 0)
+        batch = std::clamp<std::int64_t>(BatchRowBytes / (rows * paths * 8), 1, MostBatchYears);
+    batchYears_ = static_cast<int>(std::min<std::int64_t>(batch, plan.N));
     t_.balance.Make(n);
     t_.years.Make(n);
     if (bounds_) {
@@ -97,22 +114,22 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
 
     if (perPath_ && !source.history) {
         sharedRows_ = std::make_unique<SharedRows>();
-        sharedRows_->years.resize(static_cast<std::size_t>(batchYears));
+        sharedRows_->years.resize(static_cast<std::size_t>(batchYears_));
         std::fill_n(sharedRows_->inflation, FactorBlock, i_);
         std::fill_n(sharedRows_->one, FactorBlock, 1.0);
-        OpenBatch(1, std::min(plan.N, batchYears));
+        OpenBatch(1, batchYears_);
     }
 
     const BandCounter::Ranks ranks = BandRanks(paths);
     if (wants.bands)
-        balances_.emplace(threads, ranks, paths, batchYears);
+        balances_.emplace(threads, ranks, paths, batchYears_);
     // A history's paths each have prices of their own: their balances in first-year money are
     // counted for bands of their own (the lognormal model's follow from the balances').
-    if (source.history && wants.bands && wants.realBands)
-        realBalances_.emplace(threads, ranks, paths, batchYears);
+    if (realRows)
+        realBalances_.emplace(threads, ranks, paths, batchYears_);
     // Paths that spend each their own way: their spending is counted for bands of its own.
     if (perPath_ && wants.spendingBands)
-        spending_.emplace(threads, ranks, paths, batchYears);
+        spending_.emplace(threads, ranks, paths, batchYears_);
     for (ThreadTally& tally : tallies_)
         tally.infinite.assign(N + 1, 0);
 }

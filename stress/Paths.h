@@ -79,9 +79,13 @@ struct YearOfBlock {
 
 class Paths {
 public:
-    // `threads` threads take the paths `batchYears` years at a time (for the bands' rows).
+    // For `threads` threads.
     Paths(const Plan& plan, const Source& source, std::int64_t paths, const Wants& wants,
-          int threads, int batchYears);
+          int threads);
+
+    // The years the paths are taken through at a time (a batch), as many as the bands' rows
+    // for them allow; the last batch may have fewer.
+    int BatchYears() const { return batchYears_; }
 
     // The slots of the paths from `first` to `last` before year 1.
     void Start(std::int64_t first, std::int64_t last);
@@ -159,8 +163,7 @@ private:
 
     Plan plan_;
     const Source& source_;
-    Wants wants_;
-    int batchYears_;
+    int batchYears_ = 1;
     double r_;
     double i_;
     Lognormal lognormal_;

@@ -28,9 +28,10 @@ struct Kept {
     std::size_t bytes = 0;
 };
 
+// Never destroyed: a run that ends while the program ends still gives its blocks back to it.
 Kept& TheKept() {
-    static Kept kept;
-    return kept;
+    static Kept* const kept = new Kept;
+    return *kept;
 }
 
 std::size_t Rounded(std::size_t bytes) {

@@ -25,11 +25,6 @@ namespace {
 // The paths a thread takes at a time: a few blocks, a few microseconds' work a year.
 constexpr std::int64_t ChunkPaths = 4 * static_cast<std::int64_t>(FactorBlock);
 
-// The most years a chunk is taken through at a time, and the most that the bands' rows of a
-// batch may take (beyond it, fewer years a batch).
-constexpr int BatchYears = 8;
-constexpr std::int64_t BatchRowBytes = std::int64_t(64) << 20;
-
 // Where each of the chart's percentiles is kept, rising.
 constexpr double BalanceBand::*BandFields[BandCount] = {
     &BalanceBand::p10, &BalanceBand::p25, &BalanceBand::p50, &BalanceBand::p75, &BalanceBand::p90};
@@ -37,17 +32,6 @@ constexpr double BalanceBand::*BandFields[BandCount] = {
 void SetBand(BalanceBand& band, const BandCounter::Values& values) {
     for (std::size_t p = 0; p < BandCount; ++p)
         band.*BandFields[p] = values[p];
-}
-
-// The years a batch takes: as many as its bands' rows allow.
-int YearsABatch(const Wants& wants, bool history, bool perPath, std::int64_t paths, int N) {
-    const std::int64_t rows = (wants.bands ? 1 : 0) +
-                              (history && wants.bands && wants.realBands ? 1 : 0) +
-                              (perPath && wants.spendingBands ? 1 : 0);
-    std::int64_t years = BatchYears;
-    if (rows > 0)
-        years = std::clamp<std::int64_t>(BatchRowBytes / (rows * paths * 8), 1, BatchYears);
-    return static_cast<int>(std::min<std::int64_t>(years, N));
 }
 
 // The first rule's figures, from each path's largest withdrawal and needed amount.
@@ -161,9 +145,8 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     const auto chunks = static_cast<std::uint32_t>((paths + ChunkPaths - 1) / ChunkPaths);
     threads = std::min(threads, static_cast<int>(chunks));
 
-    const bool perPath = source.history || plan.rule != SpendingRule::Same || !plan.income.empty();
-    const int batch = YearsABatch(wants, source.history.has_value(), perPath, paths, plan.N);
-    Paths sim(plan, source, paths, wants, threads, batch);
+    Paths sim(plan, source, paths, wants, threads);
+    const int batch = sim.BatchYears();
     PathTable& t = sim.table();
     Result result;
     result.paths = paths;
@@ -260,8 +243,8 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         full.wants.figures = true;
         return Run(plan, source, targetPercent, full);
     }
-    // A balance shown that the doubles could not hold: the highest band of a year is infinite
-    // when more paths are than lie below its rank.
+    // A balance shown that the doubles could not hold: a year's highest band is beyond them
+    // when more of its balances are than lie above that band's rank.
     const std::int64_t highest = PercentileRank(9000, paths);
     for (int k = 1; k <= plan.N; ++k)
         if (sim.InfiniteAt(k) > paths - highest)
