@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stress test's model as the planner runs it: 100,000 lognormal paths of 40 years with the
-// window's figures and chart data on one thread and on two (two must never be slower than one,
-// also when another program keeps the processors busy); the guardrails with two income items;
+// window's figures and chart data on one thread and on two (when another program keeps the
+// processors busy, two should be little slower than one); the guardrails with two income items;
 // the whole built-in history under each spending rule; and the map over the whole history.
 // bench/stress_numpy.py times the first in numpy, as a yardstick.
 
