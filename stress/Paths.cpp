@@ -303,28 +303,35 @@ void Paths::Factors(int k, int years, std::size_t from, std::size_t count, doubl
             }
 }
 
-// Years of a block of paths with the lognormal model (with sigma = 0, every factor r).
-void Paths::LognormalYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
-                           int thread) {
+// Years `firstYear` to `lastYear` of a block of lognormal paths: each(year, its growth factors),
+// the factors worked out several years at a time.
+template <typename Each>
+void Paths::EachLognormalYear(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                              Each each) {
     for (int k = firstYear; k <= lastYear; k += FactorYears) {
         const int years = std::min(FactorYears, lastYear - k + 1);
         double factors[FactorYears * FactorBlock];
         Factors(k, years, from, count, factors);
-        for (int y = 0; y < years; ++y) {
-            const int year = k + y;
-            const auto ky = static_cast<std::size_t>(year);
-            double scratch[FactorBlock];
-            double* const shown = Out(Balances(), year, from, scratch);
-            const std::size_t infinite =
-                StepBlock({year, withdrawal_[ky], index_[ky + 1], bounds_ && year < plan_.N},
-                          {count, factors + static_cast<std::size_t>(y) * FactorBlock,
-                           t_.balance.data() + from, t_.years.data() + from,
-                           bounds_ ? t_.product.data() + from : nullptr,
-                           bounds_ ? t_.owed.data() + from : nullptr,
-                           bounds_ ? t_.shift.data() + from : nullptr, shown});
-            CountYear(year, from, count, infinite, thread);
-        }
+        for (int y = 0; y < years; ++y)
+            each(k + y, factors + static_cast<std::size_t>(y) * FactorBlock);
     }
+}
+
+// Years of a block of paths with the lognormal model (with sigma = 0, every factor r).
+void Paths::LognormalYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                           int thread) {
+    EachLognormalYear(firstYear, lastYear, from, count, [&](int year, const double* growth) {
+        const auto ky = static_cast<std::size_t>(year);
+        double scratch[FactorBlock];
+        double* const shown = Out(Balances(), year, from, scratch);
+        const std::size_t infinite =
+            StepBlock({year, withdrawal_[ky], index_[ky + 1], bounds_ && year < plan_.N},
+                      {count, growth, t_.balance.data() + from, t_.years.data() + from,
+                       bounds_ ? t_.product.data() + from : nullptr,
+                       bounds_ ? t_.owed.data() + from : nullptr,
+                       bounds_ ? t_.shift.data() + from : nullptr, shown});
+        CountYear(year, from, count, infinite, thread);
+    });
 }
 
 // Years of a block of lognormal paths that each spend their own way; the prices, and so the
@@ -333,28 +340,21 @@ void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, st
                                int thread) {
     const SharedRows& same = *sharedRows_;
     double* const lastGrowth = t_.lastGrowth.data() ? t_.lastGrowth.data() + from : nullptr;
-    for (int k = firstYear; k <= lastYear; k += FactorYears) {
-        const int years = std::min(FactorYears, lastYear - k + 1);
-        double factors[FactorYears * FactorBlock];
-        Factors(k, years, from, count, factors);
-        for (int y = 0; y < years; ++y) {
-            const int year = k + y;
-            const double* const growth = factors + static_cast<std::size_t>(y) * FactorBlock;
-            const YearRows& rows = sharedRows_->years[static_cast<std::size_t>(year - firstYear)];
-            double shownScratch[FactorBlock];
-            double spendScratch[FactorBlock];
-            double* const shown = Out(Balances(), year, from, shownScratch);
-            const std::size_t infinite =
-                SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, same.inflation,
-                              lastGrowth ? lastGrowth : same.one, rows.income, rows.nextIncome,
-                              shown, Out(Spending(), year, from, spendScratch)});
-            CountYear(year, from, count, infinite, thread);
-            if (spending_)
-                spending_->Count(thread, (year - 1) % batchYears_, from, count);
-            if (lastGrowth)
-                std::copy_n(growth, count, lastGrowth);
-        }
-    }
+    EachLognormalYear(firstYear, lastYear, from, count, [&](int year, const double* growth) {
+        const YearRows& rows = same.years[static_cast<std::size_t>(year - firstYear)];
+        double shownScratch[FactorBlock];
+        double spendScratch[FactorBlock];
+        double* const shown = Out(Balances(), year, from, shownScratch);
+        const std::size_t infinite =
+            SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, same.inflation,
+                          lastGrowth ? lastGrowth : same.one, rows.income, rows.nextIncome, shown,
+                          Out(Spending(), year, from, spendScratch)});
+        CountYear(year, from, count, infinite, thread);
+        if (spending_)
+            spending_->Count(thread, (year - 1) % batchYears_, from, count);
+        if (lastGrowth)
+            std::copy_n(growth, count, lastGrowth);
+    });
 }
 
 // Year k of historical paths: each its own years' growth and inflation.

@@ -148,6 +148,9 @@ private:
     // Years k to k + years - 1 of a block of lognormal paths: their growth factors, with the
     // fee, year y's at factors[y * FactorBlock + i].
     void Factors(int k, int years, std::size_t from, std::size_t count, double* factors);
+    template <typename Each>
+    void EachLognormalYear(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                           Each each);
     void LognormalYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
                         int thread);
     void LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
