@@ -297,10 +297,14 @@ void RunStress(const QString& program, const QStringList& arguments) {
     std::optional<stress::Result> result;
     std::optional<stress::SuccessMap> successMap;
     try {
-        if (map)
+        if (map) {
             successMap = stress::MapSuccess(run.plan, run.source, run.targetPercent);
-        else
-            result = stress::Run(run.plan, run.source, run.targetPercent);
+        } else {
+            // The figures and a history's windows; no chart.
+            stress::RunControl control;
+            control.wants = stress::Wants::FiguresOnly();
+            result = stress::Run(run.plan, run.source, run.targetPercent, control);
+        }
     } catch (const std::invalid_argument& error) {
         throw CalculationError(QString::fromStdString(error.what()));
     }

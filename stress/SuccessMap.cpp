@@ -59,7 +59,7 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
     std::mutex report; // one progress report, or one failure, at a time
     RunControl cellControl;
     cellControl.threads = 1;
-    cellControl.lastingOnly = true;
+    cellControl.wants = Wants::LastingOnly();
     cellControl.cancel = control.cancel;
     auto worker = [&] {
         for (std::size_t cell; !stop && (cell = next++) < cells;) {

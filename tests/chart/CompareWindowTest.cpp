@@ -103,11 +103,12 @@ protected:
         return p;
     }
 
-    // The model's figures for each plan, its inputs set out here by hand.
+    // The model's figures and bands for each plan, its inputs set out here by hand.
     static stress::Result Run(const stress::Plan& plan, const stress::Source& source,
                               double target) {
         stress::RunControl control;
         control.threads = 1;
+        control.wants = stress::Wants::FiguresAndBands();
         return *stress::Run(plan, source, target, control);
     }
     static stress::Result ExpectedLognormal(double W) {
