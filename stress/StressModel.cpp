@@ -41,6 +41,11 @@ std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n) {
     return std::clamp<std::int64_t>(k, 1, n);
 }
 
+std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n) {
+    const std::int64_t k = (10000 - hundredths) * n / 10000 + 1;
+    return std::clamp<std::int64_t>(k, 1, n);
+}
+
 std::int64_t Hundredths(double percent) {
     return std::llround(percent * 100);
 }
@@ -277,7 +282,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     // The withdrawal that the target share of paths allows, from the largest each allows.
     double* const largest = t.largest.data();
     const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    double* const nth = largest + (PercentileRank(10000 - target, paths) - 1);
+    double* const nth = largest + (LastingRank(target, paths) - 1);
     std::nth_element(largest, nth, largest + paths);
     result.safeWithdrawal = *nth;
     return result;
