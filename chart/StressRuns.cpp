@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -97,6 +98,13 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
                           .arg(fields.N);
             return std::nullopt;
         }
+    // The plan's figures come from its own returns file or from none.
+    if (returnsFileMissing()) {
+        problem = tr("No figures: the returns file %1 cannot be read (%2). Find the File... "
+                     "says where it is now.")
+                      .arg(QFileInfo(filePath_).fileName(), fileProblem_);
+        return std::nullopt;
+    }
     Inputs in;
     try {
         // The returns file as read when it was chosen, not read again for every run.
