@@ -241,6 +241,13 @@ void TfrmStress::StartMapIfWanted() {
     if (tabViews->currentWidget() != mapSuccess || !current_ || mapCurrent_ || mapRunning_ ||
         !shownInputs_)
         return;
+    // A map beyond its work's cap is not worked out (nor is the map of other inputs shown).
+    const std::string tooMuch = fields::MapWorkProblem(shown_->paths, shownInputs_->plan.N);
+    if (!tooMuch.empty()) {
+        mapSuccess->Clear();
+        lblStatus->setText(tr("The map %1.").arg(Text(tooMuch)));
+        return;
+    }
     mapRunning_ = true;
     const int cells = static_cast<int>(stress::MapRates().size() * stress::MapRows(false).size());
     pbRun->setRange(0, cells);

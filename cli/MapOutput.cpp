@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <algorithm>
+
 #include <cmath>
+#include <unistd.h>
 
 namespace cli {
 
@@ -30,6 +32,26 @@ QString CellText(double share) {
 }
 
 } // namespace
+
+MapProgress::MapProgress() = default;
+
+MapProgress::~MapProgress() {
+    if (shown_)
+        PrintError(QLatin1Char('\r') + QString(width_, QLatin1Char(' ')) + QLatin1Char('\r'));
+}
+
+std::function<void(int, int)> MapProgress::Report() {
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    // Called by one of the map's threads at a time.
+    return [this](int done, int total) {
+        const QString line =
+            QStringLiteral("quimbly: working out the map: %1 of %2 cells").arg(done).arg(total);
+        width_ = std::max(width_, line.size());
+        shown_ = true;
+        PrintError(QLatin1Char('\r') + line);
+    };
+}
 
 QString MapJson(const stress::SuccessMap& map) {
     QStringList rows;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace cli {
 
 // One line of JSON: {"rates":[2,2.25,...,7],"rows":[0,10,...,100],"success":[[...],...]}, the
@@ -19,5 +21,24 @@ QString MapJson(const stress::SuccessMap& map);
 // rounded down as the window's map labels it (100 only when every path lasts); the rates and
 // rows in the regional percent format.
 QString MapTable(const stress::SuccessMap& map, int N);
+
+// The map's progress on standard error while it is worked out, when standard error is a
+// terminal (a person waiting), one line rewritten in place: "quimbly: working out the map:
+// 57 of 231 cells"; the line is cleared when the object goes. Nothing for a script.
+class MapProgress {
+public:
+    MapProgress();
+    ~MapProgress();
+    MapProgress(const MapProgress&) = delete;
+    MapProgress& operator=(const MapProgress&) = delete;
+
+    // The report to give the map's run (stress::RunControl::progress); empty when standard
+    // error is no terminal.
+    std::function<void(int, int)> Report();
+
+private:
+    bool shown_ = false;
+    qsizetype width_ = 0;
+};
 
 } // namespace cli
