@@ -352,7 +352,7 @@ TEST_F(SolveCommandTest, AFailedWriteToStandardOutputIsStatusThree) {
         process.setProcessEnvironment(cli_test::PlainEnvironment());
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(QStringLiteral(QUIMBLY_EXECUTABLE), plan + extra);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(testing_support::PatientMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 3);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),

@@ -225,7 +225,7 @@ TEST_F(StressMapTest, TheMapsProgressShowsOnATerminalOnly) {
                    {QStringLiteral("-qec"),
                     QStringLiteral(QUIMBLY_EXECUTABLE) + QLatin1Char(' ') + map.join(' '),
                     QStringLiteral("/dev/null")});
-    ASSERT_TRUE(terminal.waitForFinished(120000));
+    ASSERT_TRUE(terminal.waitForFinished(testing_support::PatientMs));
     EXPECT_EQ(terminal.exitCode(), 0);
     const QString seen = QString::fromUtf8(terminal.readAllStandardOutput());
     for (int done : {1, 100, 231})
@@ -258,7 +258,8 @@ TEST_F(StressMapTest, CtrlCEndsALongMapAtOnce) {
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0LL;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuTicks() >= ::sysconf(_SC_CLK_TCK); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuTicks() >= ::sysconf(_SC_CLK_TCK); },
+                                testing_support::PatientMs));
     QElapsedTimer clock;
     clock.start();
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);

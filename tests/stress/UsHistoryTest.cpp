@@ -75,7 +75,7 @@ TEST(UsHistory, TheDerivationToolWorksOutEachYearFromItsJanuaries) {
     tool.start(QStringLiteral("python3"),
                {QStringLiteral(QUIMBLY_SOURCE_DIR "/tools/history/derive_us_history.py"),
                 QStringLiteral("data.json"), QStringLiteral("out.csv")});
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_TRUE(tool.waitForFinished(testing_support::PatientMs));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
     const QByteArray csv = ReadAll(QStringLiteral("out.csv"));
