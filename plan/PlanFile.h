@@ -42,12 +42,14 @@
 // left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
 // 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
 // are required and "rises_with_prices" defaults to true. A key that version 1 does not define
-// is refused, so a misspelt key never leaves its field at the default unnoticed.
+// is refused, so a misspelt key never leaves its field at the default unnoticed; so is a key
+// that an object gives twice (a person reads the first, a JSON reader keeps the last).
 //
 // What a plan may hold:
 // - A, W, R, I, N, sigma, paths, seed, stocks, fee, target: the ranges of the window's fields
 //   (fields/StressFields.h), their whole numbers whole and no more decimals than their masks;
-// - floor and ceiling: amounts like W (0 to 9999999999.99, 0: none);
+// - floor and ceiling: amounts like W (0 to 9999999999.99, 0: none); under a rule that takes
+//   them, the floor not above the ceiling when both are set;
 // - source: "lognormal", "history" or "file"; returns_file: the returns file's path, required
 //   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
 //   MaxPathBytes bytes and no NUL;
@@ -58,7 +60,8 @@
 // A file is at most MaxPlanFileBytes long and must be a regular file; a UTF-8 byte order mark
 // before the object is passed over.
 //
-// Errors are PlanErrors whose message names the file and the field, e.g.
+// Errors are PlanErrors whose message names the file and the field, with a number as the
+// file writes it, e.g.
 //     Cannot read plan file "old.qplan": "fee" 12 is out of range; give a number from 0.00
 //     to 9.99 with at most 2 decimals
 // Writing goes through the program's one safe-write routine (whole or not at all); its errors
