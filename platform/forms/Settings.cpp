@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
@@ -45,10 +47,51 @@ QString NotAFile(mode_t mode) {
     return QStringLiteral("it is not a regular file");
 }
 
+// The values of the INI file an earlier Quimbly kept its settings in; empty when there is none
+// or it cannot be used. Qt's reader is given a private copy of the bounded read's bytes, never
+// the file itself, which may be anything by now.
+QJsonObject EarlierValues(const QString& earlierFile) {
+    if (earlierFile.isEmpty())
+        return {};
+    const QByteArray path = QFile::encodeName(earlierFile);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = QByteArray::fromStdString(
+            files::ReadBoundedFile(path.toStdString(), MaxSettingsBytes, files::Links::Refuse));
+    } catch (const files::BoundedFileError&) {
+        return {};
+    }
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return {};
+    QJsonObject values;
+    const QSettings earlier(copy.fileName(), QSettings::IniFormat);
+    for (const QString& key : earlier.allKeys()) {
+        const QVariant value = earlier.value(key);
+        switch (value.typeId()) {
+        case QMetaType::QStringList:
+            values.insert(key, QJsonArray::fromStringList(value.toStringList()));
+            break;
+        case QMetaType::QByteArray: // a plan's bytes, UTF-8
+            values.insert(key, QString::fromUtf8(value.toByteArray()));
+            break;
+        case QMetaType::QString:
+            values.insert(key, value.toString());
+            break;
+        default:
+            break; // nothing this program kept
+        }
+    }
+    return values;
+}
+
 } // namespace
 
-Settings::Settings(QString fileName)
-    : fileName_(std::move(fileName)),
+Settings::Settings(QString fileName, QString earlierFile)
+    : fileName_(std::move(fileName)), earlierFile_(std::move(earlierFile)),
       handler_([](const QString& message) { Application::ShowErrorMessage(message); }) {}
 
 void Settings::SetProblemHandler(ProblemHandler handler) {
@@ -76,7 +119,7 @@ std::optional<QJsonObject> Settings::Read() const {
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0) {
         if (errno == ENOENT)
-            return QJsonObject();
+            return EarlierValues(earlierFile_);
         return cannot(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (const QString notAFile = NotAFile(info.st_mode); !notAFile.isEmpty())
@@ -135,7 +178,10 @@ QString Settings::Text(const QString& key) const {
 
 QStringList Settings::List(const QString& key) const {
     QStringList texts;
-    for (const QJsonValue& value : Value(key).toArray())
+    const QJsonValue kept = Value(key);
+    if (kept.isString())
+        return {kept.toString()};
+    for (const QJsonValue& value : kept.toArray())
         if (value.isString())
             texts << value.toString();
     return texts;
@@ -162,9 +208,9 @@ void Settings::Clear() {
 }
 
 Settings& ProgramSettings() {
-    static Settings settings(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .filePath(QStringLiteral("Quimbly/settings.json")));
+    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    static Settings settings(folder.filePath(QStringLiteral("Quimbly/settings.json")),
+                             folder.filePath(QStringLiteral("Quimbly/Quimbly.conf")));
     return settings;
 }
 

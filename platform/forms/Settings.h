@@ -16,6 +16,12 @@
 // safe-write routine (whole or not at all), both from here alone. Every change reads the file
 // again and writes it whole, so two sessions' changes to different keys both stay.
 //
+// Quimbly kept its settings in ~/.config/Quimbly/Quimbly.conf (Qt's INI format) before this
+// file: while the JSON file is not there yet, the values are taken from that earlier file,
+// read the same bounded way and never waited on, so the last session's inputs and recent
+// plans are still there after an update; the first change writes them into the JSON file with
+// it. The earlier file is left as it is; one that cannot be used is passed over in silence.
+//
 // A settings file that cannot be used (a link, a folder, a device, a FIFO, one too large, one
 // that is not this program's settings or is of a newer version) is told once, in the
 // program's error box, and then left alone: the session goes on with the defaults, and
@@ -39,8 +45,9 @@ inline constexpr std::int64_t MaxSettingsBytes = std::int64_t{1} << 20;
 
 class Settings {
 public:
-    // The settings in the file `fileName`; nothing is read until a value is asked for.
-    explicit Settings(QString fileName);
+    // The settings in the file `fileName`; nothing is read until a value is asked for. While it
+    // does not exist, the values of `earlierFile` (an INI file of Qt's settings), if any.
+    explicit Settings(QString fileName, QString earlierFile = {});
 
     const QString& fileName() const { return fileName_; }
 
@@ -49,7 +56,8 @@ public:
     QJsonValue Value(const QString& key) const;
     // The text kept under `key`; empty when there is none.
     QString Text(const QString& key) const;
-    // The texts of the list kept under `key`, in order; what is not a text is passed over.
+    // The texts of the list kept under `key`, in order; what is not a text is passed over. A
+    // text alone is a list of one (the earlier INI file wrote a one-item list so).
     QStringList List(const QString& key) const;
 
     // Keeps each value under its key (an undefined value removes the key), in one write.
@@ -69,6 +77,7 @@ private:
     void Tell(const QString& message) const;
 
     QString fileName_;
+    QString earlierFile_;
     ProblemHandler handler_;
     mutable bool told_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -224,3 +225,55 @@ TEST_F(SettingsTest, SettingsTooLargeToReadAreNotWritten) {
 }
 
 } // namespace
+
+// An update keeps what the earlier settings file (Qt's INI) held: the last inputs, the plan
+// file and the recent plans read from it while the JSON file is not there, written into the
+// JSON file with the first change; the earlier file is never opened if it is no regular file.
+TEST_F(SettingsTest, TheEarlierIniFileIsReadUntilTheJsonFileIsWritten) {
+    const QString earlier = dir.file(QStringLiteral("config/Quimbly/Quimbly.conf"));
+    const QByteArray planBytes =
+        "{\n    \"format\": \"quimbly-plan\",\n    \"note\": \"r\xc3\xbc\"\n}\n";
+    const QString oneRecent = QStringLiteral("/home/ann/retire, early.qplan");
+    {
+        QSettings ini(earlier, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("StressTest/LastInputs"), planBytes);
+        ini.setValue(QStringLiteral("StressTest/PlanFile"), QStringLiteral("/home/ann/a b.qplan"));
+        ini.setValue(QStringLiteral("StressTest/RecentPlans"), QStringList{oneRecent});
+        ini.setValue(QStringLiteral("Other/Two"),
+                     QStringList{QStringLiteral("x,y"), QStringLiteral("z")});
+        ini.sync();
+        ASSERT_EQ(ini.status(), QSettings::NoError);
+    }
+    const QByteArray earlierBytes = Contents(earlier);
+    const auto expectKept = [&](Settings& settings) {
+        EXPECT_EQ(settings.Text(QStringLiteral("StressTest/LastInputs")).toUtf8(), planBytes);
+        EXPECT_EQ(settings.Text(QStringLiteral("StressTest/PlanFile")),
+                  QStringLiteral("/home/ann/a b.qplan"));
+        EXPECT_EQ(settings.List(QStringLiteral("StressTest/RecentPlans")), QStringList{oneRecent});
+        EXPECT_EQ(settings.List(QStringLiteral("Other/Two")),
+                  (QStringList{QStringLiteral("x,y"), QStringLiteral("z")}));
+    };
+
+    Counted s(file());
+    Settings& settings = s.settings;
+    Settings withEarlier(file(), earlier);
+    withEarlier.SetProblemHandler([&](const QString& message) { s.told << message; });
+    expectKept(withEarlier);
+    EXPECT_FALSE(QFileInfo::exists(file())); // reading writes nothing
+    withEarlier.SetValues({{QStringLiteral("B"), QStringLiteral("b")}});
+    QFile::remove(earlier);
+    expectKept(settings); // now from the JSON file alone
+    EXPECT_EQ(settings.Text(QStringLiteral("B")), QStringLiteral("b"));
+
+    // Once the JSON file is there, the earlier file is not read again.
+    Write(earlier, earlierBytes);
+    settings.Clear();
+    EXPECT_EQ(withEarlier.Text(QStringLiteral("StressTest/PlanFile")), QString());
+
+    // An earlier "file" that is a FIFO is never opened (its open would wait).
+    QFile::remove(earlier);
+    QFile::remove(file());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(earlier).constData(), 0600), 0);
+    EXPECT_EQ(withEarlier.Text(QStringLiteral("StressTest/PlanFile")), QString());
+    EXPECT_EQ(s.told, QStringList());
+}
