@@ -109,7 +109,8 @@ bool ClipSegment(const PageRegion& r, ReportPoint& a, ReportPoint& b) {
             t0 = std::max(t0, t);
         else
             t1 = std::min(t1, t);
-        if (t0 > t1)
+        // A segment that only touches the plot draws nothing.
+        if (t0 >= t1)
             return false;
     }
     const ReportPoint from = a;
