@@ -130,6 +130,11 @@ TEST(PageRendererTest, DrawingsStandWhereTheyWereRecordedInTheirColours) {
                              ReportColor{255, 255, 255, 255}});
     page.Items.push_back({QStringLiteral("Arial"), 24, true, 4, 5, QStringLiteral("XXXX"),
                           ReportColor{0, 0, 200, 255}});
+    // A red text straight after a black one, and a black one after it.
+    page.Items.push_back({QStringLiteral("Arial"), 24, true, 1, 7, QStringLiteral("XXXX")});
+    page.Items.push_back({QStringLiteral("Arial"), 24, true, 4, 7, QStringLiteral("XXXX"),
+                          ReportColor{220, 0, 0, 255}});
+    page.Items.push_back({QStringLiteral("Arial"), 24, true, 4, 8, QStringLiteral("XXXX")});
     d.Pages.push_back(page);
     const QImage image = Render(d, dpi, QSize(850, 1100), {});
 
@@ -145,14 +150,22 @@ TEST(PageRendererTest, DrawingsStandWhereTheyWereRecordedInTheirColours) {
     EXPECT_TRUE(Ink(image, QRect(90, 440, 210, 80)).isEmpty());
     const QRect shown = Ink(image, QRect(390, 440, 210, 80));
     ASSERT_FALSE(shown.isEmpty());
-    // Its inkiest pixel is the text's own blue.
-    QColor text = Qt::white;
-    for (int y = shown.top(); y <= shown.bottom(); ++y)
-        for (int x = shown.left(); x <= shown.right(); ++x)
-            if (qGray(image.pixel(x, y)) < qGray(text.rgb()))
-                text = image.pixelColor(x, y);
-    EXPECT_GT(text.blue(), 150) << Rgb(text);
-    EXPECT_LT(text.red(), 60) << Rgb(text);
+    // The inkiest pixel of each text is its own colour.
+    const auto inkiest = [&image](const QRect& area) {
+        QColor found = Qt::white;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < qGray(found.rgb()))
+                    found = image.pixelColor(x, y);
+        return found;
+    };
+    EXPECT_GT(inkiest(shown).blue(), 150) << Rgb(inkiest(shown));
+    EXPECT_LT(inkiest(shown).red(), 60);
+    EXPECT_TRUE(Near(inkiest(QRect(90, 640, 210, 80)), Qt::black, 40))
+        << Rgb(inkiest(QRect(90, 640, 210, 80)));
+    EXPECT_GT(inkiest(QRect(390, 640, 210, 80)).red(), 180);
+    EXPECT_LT(inkiest(QRect(390, 640, 210, 80)).green(), 60);
+    EXPECT_TRUE(Near(inkiest(QRect(390, 740, 210, 80)), Qt::black, 40));
 }
 
 TEST(PageRendererTest, DiagonalsAreSmoothedDashesHaveGapsAndTurnedTextRunsUp) {
