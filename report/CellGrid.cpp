@@ -13,7 +13,6 @@ using reporting::ReportPen;
 using reporting::ReportWriter;
 using reporting::TabAlign;
 
-const QString LabelFont = QStringLiteral("Arial");
 // White lines between the cells, so that they read as a grid on any paper.
 const ReportPen CellBorder{{255, 255, 255, 255}, 0.75, reporting::LineStyle::Solid};
 const ReportPen MarkPen{{0, 0, 0, 255}, 2, reporting::LineStyle::Solid};
@@ -24,17 +23,13 @@ constexpr double CellPadding = 0.04;
 // The smallest figure in a cell, in points.
 constexpr double MinCellPoints = 4;
 
-double LineHeight(const CellGrid& grid) {
-    return grid.FontPoints / 72 * 1.2;
-}
-
 } // namespace
 
 CellGridLayout LayOutCellGrid(ReportWriter& writer, const CellGrid& grid,
                               const PageRegion& region) {
     const KeepWriterStyle keep(writer);
-    writer.SelectFont(LabelFont, grid.FontPoints);
-    const double line = LineHeight(grid);
+    writer.SelectFont(LabelFontName(), grid.FontPoints);
+    const double line = LabelLineHeight(grid.FontPoints);
     double rowLabels = 0;
     for (double row : grid.Rows)
         rowLabels = std::max(rowLabels, writer.TextWidth(AxisLabel(row, grid.RowFormat)));
@@ -81,7 +76,7 @@ void DrawCellGrid(ReportWriter& writer, const CellGrid& grid, const PageRegion& 
     // The first row at the bottom.
     const auto top = [&](std::size_t row) { return area.Top + double(rows - 1 - row) * h; };
 
-    writer.SelectFont(LabelFont, layout.CellPoints);
+    writer.SelectFont(LabelFontName(), layout.CellPoints);
     writer.SetFontColor(ReportColor{});
     writer.SetPen(CellBorder);
     for (std::size_t row = 0; row < rows && row < grid.Cells.size(); ++row)
@@ -103,8 +98,8 @@ void DrawCellGrid(ReportWriter& writer, const CellGrid& grid, const PageRegion& 
                          top(grid.Marked->first) + inset, w - 2 * inset, h - 2 * inset);
     }
 
-    writer.SelectFont(LabelFont, grid.FontPoints);
-    const double line = LineHeight(grid);
+    writer.SelectFont(LabelFontName(), grid.FontPoints);
+    const double line = LabelLineHeight(grid.FontPoints);
     for (std::size_t row = 0; row < rows; ++row)
         writer.TextAt(area.Left - LabelGap, CentredBaseline(writer, top(row) + h / 2),
                       AxisLabel(grid.Rows[row], grid.RowFormat), TabAlign::Right);

@@ -96,6 +96,14 @@ KeepWriterStyle::~KeepWriterStyle() {
         writer_.SetNoBrush();
 }
 
+QString LabelFontName() {
+    return QStringLiteral("Arial");
+}
+
+double LabelLineHeight(double points) {
+    return points / 72 * 1.2;
+}
+
 double CentredBaseline(const reporting::ReportWriter& writer, double y) {
     return y + (writer.FontAscent() - writer.FontDescent()) / 2;
 }

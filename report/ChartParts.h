@@ -67,6 +67,11 @@ private:
     std::optional<reporting::ReportColor> brush_;
 };
 
+// The face of the charts' and the map's labels, titles and legends, and the height of a line
+// of them at `points`, in inches.
+QString LabelFontName();
+double LabelLineHeight(double points);
+
 // The baseline on which text in the writer's current font stands centred on `y`.
 double CentredBaseline(const reporting::ReportWriter& writer, double y);
 

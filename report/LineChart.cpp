@@ -16,7 +16,6 @@ using reporting::ReportPoint;
 using reporting::ReportWriter;
 using reporting::TabAlign;
 
-const QString LabelFont = QStringLiteral("Arial");
 const ReportPen GridPen{{210, 210, 210, 255}, 0.5, reporting::LineStyle::Solid};
 const ReportPen AxisPen{{64, 64, 64, 255}, 0.75, reporting::LineStyle::Solid};
 
@@ -28,11 +27,6 @@ constexpr double SwatchGap = 0.06;
 constexpr double EntryGap = 0.2;
 constexpr double LegendGap = 0.12;
 constexpr double MinPlotInches = 0.25;
-
-// The height of a line of the chart's text.
-double LineHeight(const LineChart& chart) {
-    return chart.FontPoints / 72 * 1.2;
-}
 
 // The legend's entries in rows that wrap at `width`: each entry's left edge and row.
 struct LegendPlace {
@@ -59,7 +53,7 @@ std::vector<LegendPlace> ArrangeLegend(const ReportWriter& writer, const LineCha
 }
 
 double RowHeight(const LineChart& chart) {
-    return LineHeight(chart) * 1.25;
+    return LabelLineHeight(chart.FontPoints) * 1.25;
 }
 
 bool Finite(double v) {
@@ -211,7 +205,7 @@ void DrawLine(ReportWriter& writer, const Mapping& map, const ChartLine& line) {
 }
 
 void SelectLabelFont(ReportWriter& writer, const LineChart& chart) {
-    writer.SelectFont(LabelFont, chart.FontPoints);
+    writer.SelectFont(LabelFontName(), chart.FontPoints);
 }
 
 } // namespace
@@ -247,7 +241,7 @@ LineChartLayout LayOutLineChart(ReportWriter& writer, const LineChart& chart,
     layout.X = ExactScale(xLow, xHigh, chart.X.Format == AxisFormat::Year);
     layout.Y = RoundedScale(yLow, yHigh);
 
-    const double line = LineHeight(chart);
+    const double line = LabelLineHeight(chart.FontPoints);
     double legendHeight = 0;
     if (!chart.Legend.empty()) {
         const std::vector<LegendPlace> places = ArrangeLegend(writer, chart, region.Width);
@@ -308,7 +302,7 @@ void DrawLineChart(ReportWriter& writer, const LineChart& chart, const PageRegio
                       AxisLabel(tick, chart.Y.Format), TabAlign::Right);
     }
     // Labels across thinned out so that they never run into each other.
-    const double line = LineHeight(chart);
+    const double line = LabelLineHeight(chart.FontPoints);
     const double labelTop = plot.Bottom() + TickLength + LabelGap;
     const double labelBaseline = labelTop + writer.FontAscent();
     double widest = 0;

@@ -96,6 +96,10 @@ protected:
         EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
     }
 
+    // Prints the report file `file` from the preview and saves it as `pdf` from the same
+    // preview; returns the job that the queue saved in `jobs`, empty when none came.
+    QString PrintAndSave(const QString& jobs, const QString& file, const QString& pdf);
+
     testing_support::ScopedWorkDir dir;
 };
 
@@ -235,6 +239,16 @@ QString NewJob(const QString& jobs, const QStringList& before) {
     return job;
 }
 
+QString PrintingTest::PrintAndSave(const QString& jobs, const QString& file, const QString& pdf) {
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+    PointAt(file);
+    Showing([&] {
+        QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
+        report::SaveReportPdf(form->FilePreview->Document(), pdf);
+    });
+    return NewJob(jobs, before);
+}
+
 QString SavedField(const QString& job, const char* suffix) {
     QFile file(job.chopped(4) + QLatin1String(suffix));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -346,14 +360,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
         EXPECT_NEAR(document.PaperWidth, inches.width(), 0.01);
         EXPECT_NEAR(document.PaperHeight, inches.height(), 0.01);
 
-        const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
         const QString pdf = dir.file(QStringLiteral("saved.pdf"));
-        PointAt(file);
-        Showing([&] {
-            QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
-            report::SaveReportPdf(form->FilePreview->Document(), pdf);
-        });
-        const QString job = NewJob(jobs, before);
+        const QString job = PrintAndSave(jobs, file, pdf);
         ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
         EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("ReportPrinter Report"));
         ExpectPortraitJob(job, QLatin1String(paper.name), QStringLiteral("one-sided"), 2, paper.id);
@@ -391,14 +399,8 @@ TEST_F(CupsPrinting, ALandscapeReportPrintsItsPagesTurnedOntoPortraitSheets) {
     EXPECT_NEAR(document.PaperWidth, a4.height(), 0.01);
     EXPECT_NEAR(document.PaperHeight, a4.width(), 0.01);
 
-    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
     const QString pdf = dir.file(QStringLiteral("saved.pdf"));
-    PointAt(file);
-    Showing([&] {
-        QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
-        report::SaveReportPdf(form->FilePreview->Document(), pdf);
-    });
-    const QString job = NewJob(jobs, before);
+    const QString job = PrintAndSave(jobs, file, pdf);
     ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
     ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 1, QPageSize::A4);
     ASSERT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("2"));
