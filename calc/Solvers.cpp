@@ -3,9 +3,13 @@
 
 #include "calc/Extended.h"
 
+double GrowthFactor(const TFloatStatusScope& fp, double percent) {
+    return fp.Store(Extended(percent) / 100 + 1);
+}
+
 double GrowthFactor(double percent) {
     const TFloatStatusScope fp;
-    return fp.Store(Extended(percent) / 100 + 1);
+    return GrowthFactor(fp, percent);
 }
 
 void SetReturnFactor(TDrawdownCase& c) {

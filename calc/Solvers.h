@@ -16,8 +16,12 @@
 #include <cstdint>
 #include <functional>
 
+class TFloatStatusScope;
+
 // A growth factor from a rate in percent: percent / 100 + 1, stored.
 double GrowthFactor(double percent);
+// The same within a scope of engine arithmetic already open, for many factors at once.
+double GrowthFactor(const TFloatStatusScope& fp, double percent);
 
 // ReturnFactor from R, and InflationFactor from I.
 void SetReturnFactor(TDrawdownCase& c);

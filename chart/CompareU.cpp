@@ -322,7 +322,9 @@ void TfrmCompare::StartRun(Column& column) {
         [inputs](const stress::RunControl& control) {
             // The returns file is read here too: a large one takes a good part of a second.
             const plan::RunInputs run = plan::ToRun(inputs);
-            return stress::Run(run.plan, run.source, run.targetPercent, control);
+            stress::RunControl compared = control;
+            compared.wants = stress::Wants::FiguresAndBands();
+            return stress::Run(run.plan, run.source, run.targetPercent, compared);
         },
         [this, id, generation](int done, int total) { OnProgress(id, generation, done, total); },
         [this, id, generation](std::optional<stress::Result> result, QString error) {

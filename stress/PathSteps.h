@@ -10,10 +10,14 @@
 // product for the product). Rounding to 64 bits first gives another double than s only when
 // it lands on the midpoint between s and its neighbour; it moves a value by at most 2^-12 ulp
 // of s, so that needs |e| within 2^-12 ulp of half an ulp. The test leaves twice that margin:
-// a result with |e| within 2^-11 ulp of half an ulp, one that is a power of two (where the ulp
+// a result with |e| within 2^-11 ulp of half an ulp (but not exactly half an ulp: the exact
+// value is then the midpoint itself, which has 54 bits, so rounding to 64 bits leaves it as it
+// is and the tie goes to the same even neighbour), one that is a power of two (where the ulp
 // changes), one outside 2^-900 .. 2^900 (where Dekker's parts may overflow or lose bits), and
 // one that is not finite, is "unsure" and worked out again in extended precision. So the block
-// gives the very same bits as the one-at-a-time rule, on every processor.
+// gives the very same bits as the one-at-a-time rule, on every processor. (A withdrawal of a
+// few ulps' grain taken from a balance of a coarser grain ends on an exact midpoint in about
+// one year in twenty; those need no second look.)
 
 #include "stress/BandCounter.h"
 
@@ -39,16 +43,18 @@ struct BlockPaths {
     double* product = nullptr;     // P, times 2^shift
     double* owed = nullptr;        // Q, times 2^shift
     std::int32_t* shift = nullptr; // 0 until Q leaves its range
-    // Out: the bucket of each path's balance after the year.
-    std::uint32_t* bucket = nullptr;
+    // Out: each path's balance after the year as the bands count it (ShownBalance).
+    double* shown = nullptr;
 };
 
-// Works out year y of the block.
-void StepBlock(const BlockYear& y, const BlockPaths& paths);
+// Works out year y of the block. Returns the paths whose balance is beyond the doubles
+// (+infinity) after it.
+std::size_t StepBlock(const BlockYear& y, const BlockPaths& paths);
 
 // Year k of the block with a withdrawal of its own for each path, withdrawals[i]; P and Q are
-// left as they are (the caller takes its paths' own growth and index into them).
-void StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
+// left as they are (the caller takes its paths' own growth and index into them). Returns the
+// same as StepBlock.
+std::size_t StepBlockEach(std::int32_t k, const double* withdrawals, const BlockPaths& paths);
 
 // P and Q take a year's growth g, and Q the next year's index c: P' = P g, Q' = Q g + c.
 // Only their quotient is used, so both may be kept times a power of two, 2^shift (the index is

@@ -71,10 +71,12 @@ double Exp(double x);
 void PathStarts(std::uint64_t seed, std::uint64_t firstPath, std::size_t count,
                 std::uint64_t* starts);
 
-// exp(mu + s * Z) for year k of the paths whose streams start at `starts[0]` to
-// `starts[count - 1]`, into `factors`; count at most FactorBlock.
+// exp(mu + s * Z) for years k to k + years - 1 of the paths whose streams start at `starts[0]`
+// to `starts[count - 1]`: year k + y of path i into `factors[y * FactorBlock + i]`. count at
+// most FactorBlock, years from 1 to FactorYears.
 inline constexpr std::size_t FactorBlock = 256;
-void GrowthFactors(const std::uint64_t* starts, std::uint64_t k, double mu, double s,
+inline constexpr int FactorYears = 8;
+void GrowthFactors(const std::uint64_t* starts, std::uint64_t k, int years, double mu, double s,
                    std::size_t count, double* factors);
 
 // The standard normal number of year k (from 1) of path `path` for `seed`.

@@ -14,16 +14,46 @@
 
 namespace stress {
 
-Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
+BandCounter::Ranks BandRanks(std::int64_t paths) {
+    constexpr std::int64_t Hundredths[BandCount] = {1000, 2500, 5000, 7500, 9000};
+    BandCounter::Ranks ranks;
+    for (std::size_t p = 0; p < BandCount; ++p)
+        ranks[p] = PercentileRank(Hundredths[p], paths);
+    return ranks;
+}
+
+namespace {
+
+// The most years a chunk is taken through at a time, and the most that the bands' rows of a
+// batch may take (beyond it, fewer years a batch).
+constexpr int MostBatchYears = 8;
+constexpr std::int64_t BatchRowBytes = std::int64_t(64) << 20;
+
+} // namespace
+
+Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const Wants& wants,
+             int threads)
     : plan_(plan), source_(source), r_(GrowthFactor(plan.R)), i_(GrowthFactor(plan.I)),
-      lognormal_(r_, source.sigma), rules_(plan), income_(PlanIncome(plan), plan.N) {
+      lognormal_(r_, source.sigma), rules_(plan), income_(PlanIncome(plan), plan.N),
+      tallies_(static_cast<std::size_t>(threads)) {
     const auto n = static_cast<std::size_t>(paths);
+    const auto N = static_cast<std::size_t>(plan.N);
     perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
-    incomeBounds_ = rules_.rule() == SpendingRule::Same && !income_.empty();
+    bounds_ = wants.figures && rules_.rule() == SpendingRule::Same;
+    incomeBounds_ = bounds_ && !income_.empty();
+    real_ = source.history && (wants.figures || (wants.bands && wants.realBands) || wants.lines);
+    spendFigures_ = perPath_ && wants.figures;
+    // The years a batch takes: as many as its bands' rows allow.
+    const bool realRows = source.history && wants.bands && wants.realBands;
+    const std::int64_t rows =
+        (wants.bands ? 1 : 0) + (realRows ? 1 : 0) + (perPath_ && wants.spendingBands ? 1 : 0);
+    std::int64_t batch = MostBatchYears;
+    if (rows > 0)
+        batch = std::clamp<std::int64_t>(BatchRowBytes / (rows * paths * 8), 1, MostBatchYears);
+    batchYears_ = static_cast<int>(std::min<std::int64_t>(batch, plan.N));
     t_.balance.Make(n);
     t_.years.Make(n);
-    // The bounds' figures: the first rule's only.
-    if (HasBounds()) {
+    if (bounds_) {
         t_.product.Make(n);
         t_.owed.Make(n);
         t_.shift.Make(n);
@@ -32,9 +62,9 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
     }
     if (source.feePercent != 0)
         feeFactor_ = 1 - static_cast<long double>(source.feePercent) / 100;
-    if (perPath_) {
+    if (perPath_)
         t_.withdrawal.Make(n);
-        t_.realSpend.Make(n);
+    if (spendFigures_) {
         t_.lowestSpend.Make(n);
         t_.spendSum.Make(n);
     }
@@ -44,42 +74,81 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths)
         t_.lastGrowth.Make(n);
     if (source.history) {
         t_.index.Make(n);
-        t_.lowestReal.Make(n);
-        t_.endingReal.Make(n);
+        if (real_) {
+            t_.lowestReal.Make(n);
+            t_.endingReal.Make(n);
+        }
         const long double s = source.stockShare;
-        for (const ReturnsYear& y : source.history->years) {
+        const auto rows = source.history->years.size();
+        rowGrowth_.resize(rows);
+        rowInflation_.resize(rows);
+        const TFloatStatusScope fp; // one for every row
+        for (std::size_t row = 0; row < rows; ++row) {
+            const ReturnsYear& y = source.history->years[row];
             const double g =
                 source.history->stocksAndBonds
                     ? static_cast<double>(1 + (s * y.returnPercent + (100 - s) * y.bondsPercent) /
                                                   10000)
-                    : GrowthFactor(y.returnPercent);
-            rowGrowth_.push_back(WithFee(g));
-            rowInflation_.push_back(GrowthFactor(y.inflationPercent));
+                    : GrowthFactor(fp, y.returnPercent);
+            rowGrowth_[row] = WithFee(g);
+            rowInflation_[row] = GrowthFactor(fp, y.inflationPercent);
         }
     } else if (source.sigma != 0) {
         t_.starts.Make(n);
     }
-    withdrawal_ = plan.W;
-    nextIndex_ = static_cast<double>(Extended(1.0) * i_);
-    yearIncome_ = income_.At(1, 1.0);
-    nextIncome_ = plan.N > 1 ? income_.At(2, nextIndex_) : 0.0;
+
+    // What the years share: W raised by inflation year by year and the index of prices, each
+    // step in extended precision and stored, as the schedule raises its withdrawals.
+    withdrawal_.assign(N + 2, 0.0);
+    index_.assign(N + 2, 0.0);
+    income_k_.assign(N + 2, 0.0);
+    withdrawal_[1] = plan.W;
+    index_[1] = 1;
+    for (std::size_t k = 1; k <= N; ++k) {
+        withdrawal_[k + 1] = static_cast<double>(Extended(withdrawal_[k]) * i_);
+        index_[k + 1] = static_cast<double>(Extended(index_[k]) * i_);
+        income_k_[k] = income_.At(static_cast<int>(k), index_[k]);
+    }
+    if (!perPath_)
+        for (std::size_t k = 1; k <= N; ++k)
+            sharedReal_.push_back(withdrawal_[k] / index_[k]);
+
     if (perPath_ && !source.history) {
-        shared_ = std::make_unique<SharedRows>();
-        std::fill_n(shared_->inflation, FactorBlock, i_);
-        std::fill_n(shared_->one, FactorBlock, 1.0);
-        FillShared();
+        sharedRows_ = std::make_unique<SharedRows>();
+        sharedRows_->years.resize(static_cast<std::size_t>(batchYears_));
+        std::fill_n(sharedRows_->inflation, FactorBlock, i_);
+        std::fill_n(sharedRows_->one, FactorBlock, 1.0);
+        OpenBatch(1, batchYears_);
+    }
+
+    const BandCounter::Ranks ranks = BandRanks(paths);
+    if (wants.bands)
+        balances_.emplace(threads, ranks, paths, batchYears_);
+    // A history's paths each have prices of their own: their balances in first-year money are
+    // counted for bands of their own (the lognormal model's follow from the balances').
+    if (realRows)
+        realBalances_.emplace(threads, ranks, paths, batchYears_);
+    // Paths that spend each their own way: their spending is counted for bands of its own.
+    if (perPath_ && wants.spendingBands)
+        spending_.emplace(threads, ranks, paths, batchYears_);
+    for (ThreadTally& tally : tallies_)
+        tally.infinite.assign(N + 1, 0);
+}
+
+void Paths::OpenBatch(int firstYear, int lastYear) {
+    if (!sharedRows_)
+        return;
+    for (int k = firstYear; k <= lastYear; ++k) {
+        const auto ky = static_cast<std::size_t>(k);
+        YearRows& rows = sharedRows_->years[static_cast<std::size_t>(k - firstYear)];
+        std::fill_n(rows.index, FactorBlock, index_[ky]);
+        std::fill_n(rows.nextIndex, FactorBlock, index_[ky + 1]);
+        std::fill_n(rows.income, FactorBlock, income_k_[ky]);
+        std::fill_n(rows.nextIncome, FactorBlock, k < plan_.N ? income_k_[ky + 1] : 0.0);
     }
 }
 
-void Paths::FillShared() {
-    std::fill_n(shared_->index, FactorBlock, index_);
-    std::fill_n(shared_->nextIndex, FactorBlock, nextIndex_);
-    std::fill_n(shared_->income, FactorBlock, yearIncome_);
-    std::fill_n(shared_->nextIncome, FactorBlock, nextIncome_);
-}
-
-void Paths::KeepReal(BandCounter* realBands, double* lines, double* realLines) {
-    realBands_ = realBands;
+void Paths::KeepLines(double* lines, double* realLines) {
     lines_ = lines;
     realLines_ = realLines;
 }
@@ -92,15 +161,15 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     const auto from = static_cast<std::size_t>(first);
     const auto count = static_cast<std::size_t>(last - first);
     std::fill_n(t_.balance.data() + from, count, plan_.A);
-    if (HasBounds()) {
+    if (bounds_) {
         std::fill_n(t_.product.data() + from, count, 1.0);
         std::fill_n(t_.owed.data() + from, count, 1.0);
         std::fill_n(t_.shift.data() + from, count, 0);
     }
     std::fill_n(t_.years.data() + from, count, 0);
-    if (perPath_) {
+    if (perPath_)
         std::fill_n(t_.withdrawal.data() + from, count, 0.0);
-        std::fill_n(t_.realSpend.data() + from, count, 0.0);
+    if (spendFigures_) {
         std::fill_n(t_.lowestSpend.data() + from, count, 0.0);
         std::fill_n(t_.spendSum.data() + from, count, 0.0);
     }
@@ -114,8 +183,10 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
         std::fill_n(t_.lastGrowth.data() + from, count, 1.0);
     if (source_.history) {
         std::fill_n(t_.index.data() + from, count, 1.0);
-        std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
-        std::fill_n(t_.endingReal.data() + from, count, plan_.A);
+        if (real_) {
+            std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
+            std::fill_n(t_.endingReal.data() + from, count, plan_.A);
+        }
         if (lines_)
             for (std::size_t s = from; s < from + count; ++s)
                 lines_[s * Width()] = realLines_[s * Width()] = plan_.A;
@@ -124,10 +195,21 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
     }
 }
 
-void Paths::Largest(std::int64_t first, std::int64_t last) {
-    if (!HasBounds())
+void Paths::Finish(std::int64_t first, std::int64_t last, int thread) {
+    const auto from = static_cast<std::size_t>(first);
+    const auto to = static_cast<std::size_t>(last);
+    if (!bounds_) {
+        if (rules_.rule() != SpendingRule::Same)
+            return;
+        // What a run with the bounds would look into: a balance or an index beyond the doubles.
+        bool beyond = false;
+        for (std::size_t s = from; s < to; ++s)
+            beyond |= !std::isfinite(t_.balance[s]) |
+                      (source_.history ? !std::isfinite(t_.index[s]) : false);
+        tallies_[static_cast<std::size_t>(thread)].leftTheDoubles |= beyond;
         return;
-    for (auto s = static_cast<std::size_t>(first); s < static_cast<std::size_t>(last); ++s) {
+    }
+    for (std::size_t s = from; s < to; ++s) {
         // Q lost: an index beyond the doubles.
         if (!(std::isfinite(t_.owed[s]) && t_.owed[s] > 0))
             throw EOverflow();
@@ -154,97 +236,130 @@ void Paths::Largest(std::int64_t first, std::int64_t last) {
     }
 }
 
-void Paths::Year(int k, std::int64_t first, std::int64_t last, BandCounter& bands, int thread) {
+bool Paths::LeftTheDoubles() const {
+    if (bounds_ || rules_.rule() != SpendingRule::Same)
+        return false;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(plan_.N); ++k)
+        if (!std::isfinite(index_[k]) || !std::isfinite(withdrawal_[k]))
+            return true;
+    for (const ThreadTally& tally : tallies_)
+        if (tally.leftTheDoubles)
+            return true;
+    return false;
+}
+
+std::int64_t Paths::InfiniteAt(int k) const {
+    std::int64_t infinite = 0;
+    for (const ThreadTally& tally : tallies_)
+        infinite += tally.infinite[static_cast<std::size_t>(k)];
+    return infinite;
+}
+
+void Paths::Years(int firstYear, int lastYear, int gatherYears, std::int64_t first,
+                  std::int64_t last, int thread) {
     for (std::int64_t block = first; block < last;
          block += static_cast<std::int64_t>(FactorBlock)) {
         const auto from = static_cast<std::size_t>(block);
         const auto count =
             static_cast<std::size_t>(std::min<std::int64_t>(last - block, FactorBlock));
-        if (k > 1)
-            Gather(from, count, bands, thread);
+        for (YearBands* bands : {Balances(), RealBalances(), Spending()})
+            if (bands)
+                bands->Gather(thread, gatherYears, from, count);
+        if (firstYear > lastYear)
+            continue;
         if (source_.history)
-            HistoricalYear(k, from, count, bands, thread);
+            for (int k = firstYear; k <= lastYear; ++k)
+                HistoricalYear(k, from, count, thread);
         else if (perPath_)
-            LognormalRuleYear(k, from, count, bands, thread);
+            LognormalRuleYears(firstYear, lastYear, from, count, thread);
         else
-            LognormalYear(k, from, count, bands, thread);
+            LognormalYears(firstYear, lastYear, from, count, thread);
     }
 }
 
-void Paths::GatherLast(std::int64_t first, std::int64_t last, BandCounter& bands, int thread) {
-    Gather(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first), bands, thread);
-    // The last year's spending; the years before are gathered as the next year replaces them.
-    if (spendBands_)
-        spendBands_->Gather(thread, t_.realSpend.data() + first,
-                            static_cast<std::size_t>(last - first));
+double* Paths::Out(YearBands* bands, int k, std::size_t from, double* scratch) {
+    return bands ? bands->Row((k - 1) % batchYears_) + from : scratch;
 }
 
-void Paths::NextYear() {
-    if (!perPath_)
-        sharedReal_.push_back(withdrawal_ / index_);
-    withdrawal_ = static_cast<double>(Extended(withdrawal_) * i_);
-    index_ = nextIndex_;
-    nextIndex_ = static_cast<double>(Extended(nextIndex_) * i_);
-    ++year_;
-    yearIncome_ = nextIncome_;
-    nextIncome_ = year_ < plan_.N ? income_.At(year_ + 1, nextIndex_) : 0.0;
-    if (shared_)
-        FillShared();
+void Paths::CountYear(int k, std::size_t from, std::size_t count, std::size_t infinite,
+                      int thread) {
+    tallies_[static_cast<std::size_t>(thread)].infinite[static_cast<std::size_t>(k)] +=
+        static_cast<std::int64_t>(infinite);
+    if (balances_)
+        balances_->Count(thread, (k - 1) % batchYears_, from, count);
 }
 
-void Paths::Gather(std::size_t from, std::size_t count, BandCounter& bands, int thread) {
-    double shown[FactorBlock];
-    for (std::size_t start = 0; start < count; start += FactorBlock) {
-        const std::size_t size = std::min(FactorBlock, count - start);
-        for (std::size_t i = 0; i < size; ++i)
-            shown[i] = ShownBalance(t_.balance[from + start + i]);
-        bands.Gather(thread, shown, size);
-    }
-    if (realBands_)
-        realBands_->Gather(thread, t_.endingReal.data() + from, count);
-}
-
-void Paths::Factors(int k, std::size_t from, std::size_t count, double* factors) {
+void Paths::Factors(int k, int years, std::size_t from, std::size_t count, double* factors) {
     if (source_.sigma != 0)
-        GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), lognormal_.mu,
+        GrowthFactors(t_.starts.data() + from, static_cast<std::uint64_t>(k), years, lognormal_.mu,
                       lognormal_.s, count, factors);
     else
-        std::fill_n(factors, count, r_);
+        for (int y = 0; y < years; ++y)
+            std::fill_n(factors + static_cast<std::size_t>(y) * FactorBlock, count, r_);
     if (feeFactor_ != 1)
-        for (std::size_t i = 0; i < count; ++i)
-            factors[i] = WithFee(factors[i]);
+        for (int y = 0; y < years; ++y)
+            for (std::size_t i = 0; i < count; ++i) {
+                double& g = factors[static_cast<std::size_t>(y) * FactorBlock + i];
+                g = WithFee(g);
+            }
 }
 
-// Year k of a block of paths with the lognormal model (with sigma = 0, every factor r).
-void Paths::LognormalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
-                          int thread) {
-    double factors[FactorBlock];
-    std::uint32_t buckets[FactorBlock];
-    Factors(k, from, count, factors);
-    StepBlock({k, withdrawal_, nextIndex_, k < plan_.N},
-              {count, factors, t_.balance.data() + from, t_.years.data() + from,
-               t_.product.data() + from, t_.owed.data() + from, t_.shift.data() + from, buckets});
-    for (std::size_t i = 0; i < count; ++i)
-        bands.Count(thread, from + i, buckets[i]);
+// Years `firstYear` to `lastYear` of a block of lognormal paths: each(year, its growth factors),
+// the factors worked out several years at a time.
+template <typename Each>
+void Paths::EachLognormalYear(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                              Each each) {
+    for (int k = firstYear; k <= lastYear; k += FactorYears) {
+        const int years = std::min(FactorYears, lastYear - k + 1);
+        double factors[FactorYears * FactorBlock];
+        Factors(k, years, from, count, factors);
+        for (int y = 0; y < years; ++y)
+            each(k + y, factors + static_cast<std::size_t>(y) * FactorBlock);
+    }
 }
 
-// Year k of a block of lognormal paths that each spend their own way; the prices, and so the
+// Years of a block of paths with the lognormal model (with sigma = 0, every factor r).
+void Paths::LognormalYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                           int thread) {
+    EachLognormalYear(firstYear, lastYear, from, count, [&](int year, const double* growth) {
+        const auto ky = static_cast<std::size_t>(year);
+        double scratch[FactorBlock];
+        double* const shown = Out(Balances(), year, from, scratch);
+        const std::size_t infinite =
+            StepBlock({year, withdrawal_[ky], index_[ky + 1], bounds_ && year < plan_.N},
+                      {count, growth, t_.balance.data() + from, t_.years.data() + from,
+                       bounds_ ? t_.product.data() + from : nullptr,
+                       bounds_ ? t_.owed.data() + from : nullptr,
+                       bounds_ ? t_.shift.data() + from : nullptr, shown});
+        CountYear(year, from, count, infinite, thread);
+    });
+}
+
+// Years of a block of lognormal paths that each spend their own way; the prices, and so the
 // income, are the same in every path.
-void Paths::LognormalRuleYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
-                              int thread) {
-    double growth[FactorBlock];
-    Factors(k, from, count, growth);
+void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
+                               int thread) {
+    const SharedRows& same = *sharedRows_;
     double* const lastGrowth = t_.lastGrowth.data() ? t_.lastGrowth.data() + from : nullptr;
-    SpendingYear({k, from, count, growth, shared_->index, shared_->nextIndex, shared_->inflation,
-                  lastGrowth ? lastGrowth : shared_->one, shared_->income, shared_->nextIncome},
-                 bands, thread);
-    if (lastGrowth)
-        std::copy_n(growth, count, lastGrowth);
+    EachLognormalYear(firstYear, lastYear, from, count, [&](int year, const double* growth) {
+        const YearRows& rows = same.years[static_cast<std::size_t>(year - firstYear)];
+        double shownScratch[FactorBlock];
+        double spendScratch[FactorBlock];
+        double* const shown = Out(Balances(), year, from, shownScratch);
+        const std::size_t infinite =
+            SpendingYear({year, from, count, growth, rows.index, rows.nextIndex, same.inflation,
+                          lastGrowth ? lastGrowth : same.one, rows.income, rows.nextIncome, shown,
+                          Out(Spending(), year, from, spendScratch)});
+        CountYear(year, from, count, infinite, thread);
+        if (spending_)
+            spending_->Count(thread, (year - 1) % batchYears_, from, count);
+        if (lastGrowth)
+            std::copy_n(growth, count, lastGrowth);
+    });
 }
 
 // Year k of historical paths: each its own years' growth and inflation.
-void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, BandCounter& bands,
-                           int thread) {
+void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int thread) {
     double growth[FactorBlock], nextIndex[FactorBlock], lastInflation[FactorBlock],
         lastGrowth[FactorBlock], income[FactorBlock], nextIncome[FactorBlock];
     const double* const index = t_.index.data() + from;
@@ -257,26 +372,38 @@ void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, BandCount
         income[i] = income_.At(k, index[i]);
         nextIncome[i] = k < plan_.N ? income_.At(k + 1, nextIndex[i]) : 0.0;
     }
-    SpendingYear(
-        {k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income, nextIncome},
-        bands, thread);
+    double shownScratch[FactorBlock];
+    double spendScratch[FactorBlock];
+    double* const shown = Out(Balances(), k, from, shownScratch);
+    const std::size_t infinite =
+        SpendingYear({k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income,
+                      nextIncome, shown, Out(Spending(), k, from, spendScratch)});
+    CountYear(k, from, count, infinite, thread);
+    const int slot = (k - 1) % batchYears_;
+    if (spending_)
+        spending_->Count(thread, slot, from, count);
+    double* const real = realBalances_ ? realBalances_->Row(slot) + from : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t s = from + i;
-        const double b = t_.balance[s];
         t_.index[s] = nextIndex[i];
+        if (!real_)
+            continue;
+        const double b = t_.balance[s];
         // The year's end in first-year money: b_k / c_{k+1}, or 0 once the path has run out.
-        const double real =
+        const double inFirstYear =
             t_.years[s] == k ? static_cast<double>(Extended(b) / nextIndex[i]) : 0.0;
-        t_.lowestReal[s] = k == 1 ? real : std::min(t_.lowestReal[s], real);
-        t_.endingReal[s] = real;
-        if (realBands_)
-            realBands_->Count(thread, s, BucketOf(real));
+        t_.lowestReal[s] = k == 1 ? inFirstYear : std::min(t_.lowestReal[s], inFirstYear);
+        t_.endingReal[s] = inFirstYear;
+        if (real)
+            real[i] = inFirstYear;
         if (lines_) {
             const std::size_t cell = s * Width() + static_cast<std::size_t>(k);
             lines_[cell] = t_.years[s] == k ? ShownBalance(b) : 0.0;
-            realLines_[cell] = real;
+            realLines_[cell] = inFirstYear;
         }
     }
+    if (realBalances_)
+        realBalances_->Count(thread, slot, from, count);
 }
 
 } // namespace stress

@@ -10,10 +10,8 @@ namespace stress {
 
 namespace {
 
-double KthSmallest(double* values, std::int64_t n, std::int64_t hundredths) {
-    double* const nth = values + (PercentileRank(hundredths, n) - 1);
-    std::nth_element(values, nth, values + n);
-    return *nth;
+double Percentile(const double* values, std::int64_t n, std::int64_t hundredths) {
+    return KthSmallest(values, static_cast<std::size_t>(n), PercentileRank(hundredths, n));
 }
 
 } // namespace
@@ -22,12 +20,17 @@ double AverageSpending(double sum, int N) {
     return sum / N;
 }
 
-SpendingSummary SummaryOfPaths(double* lowest, double* sums, std::int64_t paths, int N) {
+SpendingSummary SummaryOfPaths(const double* lowest, const double* sums, std::int64_t paths,
+                               int N) {
     SpendingSummary summary;
-    summary.p10Lowest = KthSmallest(lowest, paths, 1000);
-    summary.medianLowest = KthSmallest(lowest, paths, 5000);
+    const std::int64_t p10 = PercentileRank(1000, paths);
+    const std::int64_t p50 = PercentileRank(5000, paths);
+    const BandCounter::Values lowestAt =
+        RanksOf(lowest, static_cast<std::size_t>(paths), {p10, p50, p50, p50, p50});
+    summary.p10Lowest = lowestAt[0];
+    summary.medianLowest = lowestAt[1];
     // The averages keep the order of the sums.
-    summary.medianAverage = AverageSpending(KthSmallest(sums, paths, 5000), N);
+    summary.medianAverage = AverageSpending(Percentile(sums, paths, 5000), N);
     return summary;
 }
 

@@ -27,8 +27,8 @@ struct SpendingSummary {
 // A path's average from its sum.
 double AverageSpending(double sum, int N);
 
-// From each path's lowest and sum; reorders both.
-SpendingSummary SummaryOfPaths(double* lowest, double* sums, std::int64_t paths, int N);
+// From each path's lowest and sum.
+SpendingSummary SummaryOfPaths(const double* lowest, const double* sums, std::int64_t paths, int N);
 
 // From the row every path spends, shared[k - 1] in year k, and the number of paths that last
 // y years, yearCounts[y] for y = 0 .. N.

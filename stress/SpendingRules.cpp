@@ -39,6 +39,22 @@ SpendingRules::SpendingRules(const Plan& plan)
     }
 }
 
+namespace {
+
+// Each spending raised to floor * c_k and lowered to ceiling * c_k (each 0 for none). Cloned for
+// the wider vector units, as the paths' steps are: the same operations, the same bits.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+Bounded(std::size_t count, double floor, double ceiling, const double* index, double* spend) {
+    if (floor > 0)
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] = std::max(spend[i], floor * index[i]);
+    if (ceiling > 0)
+        for (std::size_t i = 0; i < count; ++i)
+            spend[i] = std::min(spend[i], ceiling * index[i]);
+}
+
+} // namespace
+
 void SpendingRules::Spend(const SpendingBlock& b, double* spend) const {
     const std::size_t count = b.count;
     switch (rule_) {
@@ -58,12 +74,7 @@ void SpendingRules::Spend(const SpendingBlock& b, double* spend) const {
         WithdrawalsFor(terms_[static_cast<std::size_t>(N_ - b.k)], b.balance, spend, count);
         break;
     }
-    if (floor_ > 0)
-        for (std::size_t i = 0; i < count; ++i)
-            spend[i] = std::max(spend[i], floor_ * b.index[i]);
-    if (ceiling_ > 0)
-        for (std::size_t i = 0; i < count; ++i)
-            spend[i] = std::min(spend[i], ceiling_ * b.index[i]);
+    Bounded(count, floor_, ceiling_, b.index, spend);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "stress/Paths.h"
 #include "stress/SpendingFigures.h"
 #include "stress/WorkRounds.h"
+#include "stress/YearBands.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,11 +22,10 @@ namespace stress {
 
 namespace {
 
-// The paths a thread takes at a time: a few blocks, a few microseconds' work.
+// The paths a thread takes at a time: a few blocks, a few microseconds' work a year.
 constexpr std::int64_t ChunkPaths = 4 * static_cast<std::int64_t>(FactorBlock);
 
-// The chart's percentiles (in hundredths), rising, and where each is kept.
-constexpr std::int64_t BandHundredths[BandCount] = {1000, 2500, 5000, 7500, 9000};
+// Where each of the chart's percentiles is kept, rising.
 constexpr double BalanceBand::*BandFields[BandCount] = {
     &BalanceBand::p10, &BalanceBand::p25, &BalanceBand::p50, &BalanceBand::p75, &BalanceBand::p90};
 
@@ -34,10 +34,74 @@ void SetBand(BalanceBand& band, const BandCounter::Values& values) {
         band.*BandFields[p] = values[p];
 }
 
+// The first rule's figures, from each path's largest withdrawal and needed amount.
+void BoundFigures(Result& result, PathTable& t, std::int64_t paths, double targetPercent) {
+    const auto n = static_cast<std::size_t>(paths);
+    // The starting amount that the target share of paths needs, from what each needs.
+    const std::int64_t targetShare = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
+    result.neededAmount = KthSmallest(t.needed.data(), n, PercentileRank(targetShare, paths));
+
+    // The withdrawal that the target share of paths allows, from the largest each allows.
+    const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
+    const std::int64_t safeRank = LastingRank(target, paths);
+    result.safeWithdrawal = KthSmallest(t.largest.data(), n, safeRank);
+}
+
+// The withdrawal and spending figures and a history's windows, from the paths after the last
+// year.
+void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
+             const std::vector<std::int64_t>& yearCounts, double targetPercent) {
+    PathTable& t = sim.table();
+    const std::int64_t paths = result.paths;
+    const bool bounds = sim.HasBounds();
+    // Historical windows.
+    if (source.history) {
+        result.windows.resize(static_cast<std::size_t>(paths));
+        std::size_t worst = 0;
+        for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s) {
+            WindowFigures& window = result.windows[s];
+            window.start = source.history->years[s].year;
+            window.yearsLasted = t.years[s];
+            window.lowestReal = t.lowestReal[s];
+            window.endingReal = t.endingReal[s];
+            window.lowestSpending = t.lowestSpend[s];
+            window.averageSpending = AverageSpending(t.spendSum[s], plan.N);
+            if (bounds) {
+                window.largestWithdrawal = t.largest[s];
+                window.neededAmount = t.needed[s];
+            }
+            const WindowFigures& worstSoFar = result.windows[worst];
+            if (bounds ? *window.largestWithdrawal < *worstSoFar.largestWithdrawal
+                       : window.yearsLasted < worstSoFar.yearsLasted ||
+                             (window.yearsLasted == worstSoFar.yearsLasted &&
+                              window.averageSpending < worstSoFar.averageSpending))
+                worst = s;
+        }
+        result.worstStart = result.windows[worst].start;
+        result.worstYears = result.windows[worst].yearsLasted;
+    }
+
+    // The spending figures.
+    const SpendingSummary spending =
+        sim.SpendingPerPath()
+            ? SummaryOfPaths(t.lowestSpend.data(), t.spendSum.data(), paths, plan.N)
+            : SummaryOfShared(sim.SharedSpending(), yearCounts);
+    result.spendingP10Lowest = spending.p10Lowest;
+    result.spendingMedianLowest = spending.medianLowest;
+    result.spendingMedianAverage = spending.medianAverage;
+    if (bounds)
+        BoundFigures(result, t, paths, targetPercent);
+}
+
 } // namespace
 
 std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n) {
     const std::int64_t k = (hundredths * n + 9999) / 10000;
+    return std::clamp<std::int64_t>(k, 1, n);
+}
+
+std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n) {
+    const std::int64_t k = (10000 - hundredths) * n / 10000 + 1;
     return std::clamp<std::int64_t>(k, 1, n);
 }
 
@@ -78,91 +142,89 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
     if (paths < 1)
         throw std::invalid_argument(source.history ? "the returns file is shorter than N years"
                                                    : "there must be at least one path");
-
-    Paths sim(plan, source, paths);
-    PathTable& t = sim.table();
-    Result result;
-    result.paths = paths;
-    result.balances.resize(static_cast<std::size_t>(plan.N) + 1);
-    result.balances[0] = {plan.A, plan.A, plan.A, plan.A, plan.A};
+    const Wants wants = control.wants;
 
     int threads = control.threads > 0 ? control.threads
                                       : static_cast<int>(std::thread::hardware_concurrency());
     // A thread for fewer than a thousand paths costs more than it saves.
     threads = static_cast<int>(std::clamp<std::int64_t>(paths / 1000, 1, std::max(1, threads)));
-
-    // Round k <= N is year k, chunk by chunk; closing it, the counts of year k give its
-    // buckets, and the balances of year k - 1 gathered meanwhile give that year's percentiles.
-    // Round N + 1 gathers the last balances and works out the largest withdrawals.
-    BandCounter::Ranks ranks;
-    for (std::size_t p = 0; p < BandCount; ++p)
-        ranks[p] = PercentileRank(BandHundredths[p], paths);
-    const auto N = static_cast<std::uint32_t>(plan.N);
     const auto chunks = static_cast<std::uint32_t>((paths + ChunkPaths - 1) / ChunkPaths);
     threads = std::min(threads, static_cast<int>(chunks));
-    const BandCounter::Mode mode = control.lastingOnly ? BandCounter::Mode::None
-                                   : paths <= BandCounter::MaxKeptValues
-                                       ? BandCounter::Mode::KeepAll
-                                       : BandCounter::Mode::Buckets;
-    BandCounter bands(threads, ranks, mode);
-    // A history's paths each have prices of their own: their balances in first-year money are
-    // counted for bands of their own.
-    std::optional<BandCounter> realBands;
-    if (source.history) {
-        realBands.emplace(threads, ranks, mode);
+
+    Paths sim(plan, source, paths, wants, threads);
+    const int batch = sim.BatchYears();
+    PathTable& t = sim.table();
+    Result result;
+    result.paths = paths;
+    if (wants.bands) {
+        result.balances.resize(static_cast<std::size_t>(plan.N) + 1);
+        result.balances[0] = {plan.A, plan.A, plan.A, plan.A, plan.A};
+    }
+    if (sim.RealBalances()) {
         result.realBalances.resize(result.balances.size());
         result.realBalances[0] = result.balances[0];
-        if (paths <= MaxLineWindows && !control.lastingOnly) {
-            result.lines.resize(static_cast<std::size_t>(paths) * result.balances.size());
-            result.realLines.resize(result.lines.size());
-        }
     }
-    sim.KeepReal(realBands ? &*realBands : nullptr,
-                 result.lines.empty() ? nullptr : result.lines.data(),
-                 result.realLines.empty() ? nullptr : result.realLines.data());
-    // Paths that spend each their own way: their spending is counted for bands of its own.
-    std::optional<BandCounter> spendBands;
-    result.spending.resize(static_cast<std::size_t>(plan.N));
-    if (sim.SpendingPerPath()) {
-        spendBands.emplace(threads, ranks, mode);
-        sim.KeepSpending(&*spendBands);
+    if (source.history && paths <= MaxLineWindows && wants.lines) {
+        result.lines.resize(static_cast<std::size_t>(paths) *
+                            (static_cast<std::size_t>(plan.N) + 1));
+        result.realLines.resize(result.lines.size());
+        sim.KeepLines(result.lines.data(), result.realLines.data());
     }
-    WorkRounds rounds(N + 1, chunks, threads);
-    auto work = [&](int thread, std::uint32_t round, std::uint32_t chunk) {
+    if (wants.spendingBands)
+        result.spending.resize(static_cast<std::size_t>(plan.N));
+
+    // Round r takes every chunk through batch r of the years (`batch` years, the last one
+    // fewer), after gathering the band values of batch r - 1; a round more gathers the last
+    // batch's. Closing a round selects the bands of the batch before and finds the buckets of
+    // its own.
+    const int batches = (plan.N + batch - 1) / batch;
+    const bool bands = sim.Balances() || sim.RealBalances() || sim.Spending();
+    const auto rounds = static_cast<std::uint32_t>(batches + (bands ? 1 : 0));
+    auto firstOf = [&](std::uint32_t round) { return (static_cast<int>(round) - 1) * batch + 1; };
+    auto lastOf = [&](std::uint32_t round) {
+        return round > static_cast<std::uint32_t>(batches)
+                   ? 0
+                   : std::min(plan.N, static_cast<int>(round) * batch);
+    };
+    auto yearsOf = [&](std::uint32_t round) {
+        return round < 1 ? 0 : std::max(0, lastOf(round) - firstOf(round) + 1);
+    };
+    WorkRounds work(rounds, chunks, threads);
+    auto take = [&](int thread, std::uint32_t round, std::uint32_t chunk) {
         const std::int64_t first = std::int64_t(chunk) * ChunkPaths;
         const std::int64_t last = std::min(paths, first + ChunkPaths);
         if (round == 1)
             sim.Start(first, last);
-        if (round <= N) {
-            sim.Year(static_cast<int>(round), first, last, bands, thread);
-        } else {
-            sim.GatherLast(first, last, bands, thread);
-            sim.Largest(first, last);
-        }
+        sim.Years(firstOf(round), lastOf(round), yearsOf(round - 1), first, last, thread);
+        if (lastOf(round) == plan.N)
+            sim.Finish(first, last, thread);
     };
     auto close = [&](std::uint32_t round) {
-        if (round > 1) {
-            SetBand(result.balances[round - 1], bands.Select());
-            if (realBands)
-                SetBand(result.realBalances[round - 1], realBands->Select());
-            if (spendBands)
-                SetBand(result.spending[round - 2], spendBands->Select());
+        const int previous = round > 1 ? firstOf(round - 1) : 0;
+        for (int slot = 0; slot < yearsOf(round - 1); ++slot) {
+            const auto k = static_cast<std::size_t>(previous + slot);
+            if (YearBands* b = sim.Balances())
+                SetBand(result.balances[k], b->Select(slot));
+            if (YearBands* b = sim.RealBalances())
+                SetBand(result.realBalances[k], b->Select(slot));
+            if (YearBands* b = sim.Spending())
+                SetBand(result.spending[k - 1], b->Select(slot));
         }
-        if (round > N)
-            return true;
-        bands.FindBuckets();
-        if (realBands)
-            realBands->FindBuckets();
-        if (spendBands)
-            spendBands->FindBuckets();
-        sim.NextYear();
-        if (control.progress)
-            control.progress(static_cast<int>(round), plan.N);
-        return !(control.cancel && control.cancel->load());
+        for (YearBands* b : {sim.Balances(), sim.RealBalances(), sim.Spending()})
+            if (b)
+                b->FindBuckets(yearsOf(round));
+        for (int k = firstOf(round); k <= lastOf(round); ++k) {
+            if (control.progress)
+                control.progress(k, plan.N);
+            if (control.cancel && control.cancel->load())
+                return false;
+        }
+        sim.OpenBatch(firstOf(round + 1), lastOf(round + 1));
+        return true;
     };
     auto worker = [&](int thread) {
-        rounds.Take(
-            thread, [&](std::uint32_t round, std::uint32_t chunk) { work(thread, round, chunk); },
+        work.Take(
+            thread, [&](std::uint32_t round, std::uint32_t chunk) { take(thread, round, chunk); },
             close);
     };
     {
@@ -173,23 +235,31 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
                 pool.emplace_back(worker, w);
         } catch (...) {
             // The threads started stop; the run fails with the reason.
-            rounds.Fail(std::current_exception());
+            work.Fail(std::current_exception());
         }
         worker(0);
     }
-    rounds.RethrowFailure();
-    if (!rounds.Finished())
+    work.RethrowFailure();
+    if (!work.Finished())
         return std::nullopt;
-    // A balance shown that the doubles could not hold.
-    for (const BalanceBand& band : result.balances)
-        for (const auto field : BandFields)
-            if (!std::isfinite(band.*field))
-                throw EOverflow();
+    // A run without the bounds whose balances left the doubles: the full run decides whether
+    // it fails.
+    if (sim.LeftTheDoubles()) {
+        RunControl full = control;
+        full.wants.figures = true;
+        return Run(plan, source, targetPercent, full);
+    }
+    // A balance shown that the doubles could not hold: a year's highest band is beyond them
+    // when more of its balances are than lie above that band's rank.
+    const std::int64_t highest = PercentileRank(9000, paths);
+    for (int k = 1; k <= plan.N; ++k)
+        if (sim.InfiniteAt(k) > paths - highest)
+            throw EOverflow();
 
     // The lognormal model's prices rise by I every year, as its withdrawals do: each band in
     // first-year money is the band divided by that year's index (a division by the same number
     // keeps the balances' order, so it is the band of the divided balances).
-    if (!source.history) {
+    if (!source.history && wants.bands && wants.realBands) {
         const double i = GrowthFactor(plan.I);
         double index = 1; // c_{k+1}
         result.realBalances.resize(result.balances.size());
@@ -229,63 +299,15 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         result.aliveAfterN = lifetimes.aliveAfter;
     }
 
-    const bool bounds = sim.HasBounds();
-    // Historical windows, before the figures below reorder the paths' slots.
-    if (source.history) {
-        result.windows.resize(static_cast<std::size_t>(paths));
-        std::size_t worst = 0;
-        for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s) {
-            WindowFigures& window = result.windows[s];
-            window.start = source.history->years[s].year;
-            window.yearsLasted = t.years[s];
-            window.lowestReal = t.lowestReal[s];
-            window.endingReal = t.endingReal[s];
-            window.lowestSpending = t.lowestSpend[s];
-            window.averageSpending = AverageSpending(t.spendSum[s], plan.N);
-            if (bounds) {
-                window.largestWithdrawal = t.largest[s];
-                window.neededAmount = t.needed[s];
-            }
-            const WindowFigures& worstSoFar = result.windows[worst];
-            if (bounds ? *window.largestWithdrawal < *worstSoFar.largestWithdrawal
-                       : window.yearsLasted < worstSoFar.yearsLasted ||
-                             (window.yearsLasted == worstSoFar.yearsLasted &&
-                              window.averageSpending < worstSoFar.averageSpending))
-                worst = s;
-        }
-        result.worstStart = result.windows[worst].start;
-        result.worstYears = result.windows[worst].yearsLasted;
-    }
-
-    // The spending figures.
-    SpendingSummary spending;
-    if (sim.SpendingPerPath()) {
-        spending = SummaryOfPaths(t.lowestSpend.data(), t.spendSum.data(), paths, plan.N);
-    } else {
-        spending = SummaryOfShared(sim.SharedSpending(), yearCounts);
-        const auto bandValues = SharedBands(sim.SharedSpending(), yearCounts, ranks);
+    // The spending bands of paths that spend alike follow from the years each lasts.
+    if (wants.spendingBands && !sim.SpendingPerPath()) {
+        const auto bandValues = SharedBands(sim.SharedSpending(), yearCounts, BandRanks(paths));
         for (std::size_t k = 0; k < bandValues.size(); ++k)
             SetBand(result.spending[k], bandValues[k]);
     }
-    result.spendingP10Lowest = spending.p10Lowest;
-    result.spendingMedianLowest = spending.medianLowest;
-    result.spendingMedianAverage = spending.medianAverage;
-    if (!bounds)
+    if (!wants.figures)
         return result;
-
-    // The starting amount that the target share of paths needs, from what each needs.
-    const std::int64_t targetShare = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    double* const needed = t.needed.data();
-    double* const nthNeeded = needed + (PercentileRank(targetShare, paths) - 1);
-    std::nth_element(needed, nthNeeded, needed + paths);
-    result.neededAmount = *nthNeeded;
-
-    // The withdrawal that the target share of paths allows, from the largest each allows.
-    double* const largest = t.largest.data();
-    const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    double* const nth = largest + (PercentileRank(10000 - target, paths) - 1);
-    std::nth_element(largest, nth, largest + paths);
-    result.safeWithdrawal = *nth;
+    Figures(result, plan, source, sim, yearCounts, targetPercent);
     return result;
 }
 

@@ -189,21 +189,57 @@ struct Result {
 // The most windows whose yearly balances a run keeps for the chart's lines.
 inline constexpr std::int64_t MaxLineWindows = 2000;
 
+// What a run works out. Every run gives the share of paths that last and the years they last
+// (Result::paths, lasting, success, yearsP10/50/90, runOut); the rest only when wanted, and
+// what is not wanted is left empty (no bands, no lines, no windows, figures of 0 or none).
+// Whatever it wants, a run fails where the full one fails (the overflow errors above): one
+// that skips the largest withdrawals and finds a balance or an index beyond the doubles runs
+// again with them.
+struct Wants {
+    // The withdrawal and spending figures: the safe withdrawal and needed amount (the first
+    // spending rule's), the spending figures, and a historical source's windows, worst start
+    // and years.
+    bool figures = true;
+    // The chart's bands year by year, as paid (Result::balances) ...
+    bool bands = true;
+    // ... and in first-year money (Result::realBalances; with the bands only).
+    bool realBands = true;
+    // The yearly spending's bands (Result::spending).
+    bool spendingBands = true;
+    // A historical source's lines, each window's balances (Result::lines, realLines).
+    bool lines = true;
+
+    // Everything: the Stress Test window's figures and every view of its chart.
+    static constexpr Wants Everything() { return {}; }
+    // The figures and the chart's bands, as paid and in first-year money: a plan beside others.
+    static constexpr Wants FiguresAndBands() { return {true, true, true, false, false}; }
+    // The figures alone, as the command line prints them.
+    static constexpr Wants FiguresOnly() { return {true, false, false, false, false}; }
+    // The share that lasts alone: a cell of the map.
+    static constexpr Wants LastingOnly() { return {false, false, false, false, false}; }
+    bool operator==(const Wants&) const = default;
+};
+
 struct RunControl {
     int threads = 0;                           // 0: one per processor
     const std::atomic<bool>* cancel = nullptr; // set to stop; Run then returns nothing
-    // Called after each year with the years done and N, from one of the run's threads (the
-    // caller's or another) while the others wait. What it throws ends the run and is
-    // rethrown by Run.
+    // Called for each year once every path has been through it (the paths are taken through a
+    // few years at a time, so the calls come a few at once), with the years done and N, from
+    // one of the run's threads (the caller's or another) while the others wait. What it throws
+    // ends the run and is rethrown by Run.
     std::function<void(int, int)> progress;
-    // Only the share of paths that last, and the years they last, are wanted (the map's
-    // cells): no bands, no lines; the other figures are worked out as ever.
-    bool lastingOnly = false;
+    Wants wants{};
 };
 
 // The k-th smallest (k from 1) that is the percentile given in hundredths of a percent
 // (9000 for 90 %) of n values.
 std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n);
+
+// The rank (k-th smallest, k from 1) of the largest of n values that at least the share given
+// in hundredths of a percent of the n values reach: k = floor((10000 - hundredths) * n / 10000)
+// + 1, at most n. The safe withdrawal is this rank of the paths' largest withdrawals: at 90 %
+// of 3000 paths the 301st smallest, which 2700 paths still reach.
+std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n);
 
 // The percent with two decimals as whole hundredths (90.00 gives 9000).
 std::int64_t Hundredths(double percent);

@@ -20,27 +20,31 @@ using stress::BucketOf;
 
 constexpr int Threads = 3;
 
-// The value of slot s belongs to thread s % Threads.
-void Count(BandCounter& counter, const std::vector<double>& values) {
-    for (std::size_t s = 0; s < values.size(); ++s)
-        counter.Count(int(s % Threads), s, BucketOf(values[s]));
-}
-
-// One value at a time, or each thread's values as one block (picked out without a branch).
+// One value at a time, or each thread's values as one block (counted and picked out several at
+// a time). The value of slot s belongs to thread s % Threads.
 bool InBlocks = false;
 
-void Gather(BandCounter& counter, const std::vector<double>& values) {
-    if (!InBlocks) {
-        for (std::size_t s = 0; s < values.size(); ++s)
-            counter.Gather(int(s % Threads), BucketOf(values[s]), values[s]);
-        return;
-    }
+template <typename Each> void ByThread(const std::vector<double>& values, Each each) {
     for (int thread = 0; thread < Threads; ++thread) {
         std::vector<double> own;
         for (std::size_t s = std::size_t(thread); s < values.size(); s += Threads)
             own.push_back(values[s]);
-        counter.Gather(thread, own.data(), own.size());
+        if (InBlocks)
+            each(thread, own.data(), own.size());
+        else
+            for (const double& value : own)
+                each(thread, &value, std::size_t(1));
     }
+}
+
+void Count(BandCounter& counter, const std::vector<double>& values) {
+    ByThread(values,
+             [&](int thread, const double* v, std::size_t n) { counter.Count(thread, v, n); });
+}
+
+void Gather(BandCounter& counter, const std::vector<double>& values) {
+    ByThread(values,
+             [&](int thread, const double* v, std::size_t n) { counter.Gather(thread, v, n); });
 }
 
 BandCounter::Values Sorted(std::vector<double> values, const BandCounter::Ranks& ranks) {

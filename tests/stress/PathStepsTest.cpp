@@ -23,15 +23,15 @@ using stress::FactorBlock;
 struct Block {
     std::vector<double> balance, factor, product, owed;
     std::vector<std::int32_t> years, shift;
-    std::vector<std::uint32_t> bucket;
+    std::vector<double> shown;
 
     explicit Block(std::size_t n)
-        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), shift(n, 0),
-          bucket(n) {}
+        : balance(n), factor(n), product(n, 1.0), owed(n, 1.0), years(n, 0), shift(n, 0), shown(n) {
+    }
 
     stress::BlockPaths Paths() {
         return {balance.size(), factor.data(), balance.data(), years.data(),
-                product.data(), owed.data(),   shift.data(),   bucket.data()};
+                product.data(), owed.data(),   shift.data(),   shown.data()};
     }
 };
 
@@ -45,8 +45,9 @@ void ExpectSameAsOneAtATime(Block block, double withdrawal) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(block.balance[i]), std::bit_cast<std::uint64_t>(b))
             << std::hexfloat << start[i] << " - " << withdrawal << ", * " << block.factor[i];
         EXPECT_EQ(block.years[i], a >= 0 ? 1 : 0);
-        // Counted for the bands as it is shown: a path run out counts as 0.
-        EXPECT_EQ(block.bucket[i], stress::BucketOf(b > 0 ? b : 0.0));
+        // Shown in the bands as 0 once the path has run out.
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(block.shown[i]),
+                  std::bit_cast<std::uint64_t>(b > 0 ? b : 0.0));
     }
 }
 

@@ -70,15 +70,26 @@ TEST(PathStream, ExpIsAccurate) {
     EXPECT_EQ(Exp(0), 1.0);
 }
 
-// A block of factors is the factors of its paths one by one.
+// A block of factors, of one year or several and of a whole block of paths or part of one, is
+// the factors of its paths one by one, year by year.
 TEST(PathStream, BlockOfFactorsIsEachPathsFactor) {
     const Lognormal model(1.06, 15);
-    std::uint64_t starts[FactorBlock];
-    PathStarts(42, 1000, FactorBlock, starts);
-    double block[FactorBlock];
-    GrowthFactors(starts, 7, model.mu, model.s, FactorBlock, block);
-    for (std::size_t i = 0; i < FactorBlock; ++i)
-        ASSERT_EQ(block[i], model.Factor(PathNormal(42, 1000 + i, 7))) << i;
+    const struct {
+        std::size_t count;
+        int years;
+    } cases[] = {{FactorBlock, 1}, {FactorBlock, FactorYears}, {37, 3}, {160, FactorYears}, {1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " paths, " << c.years << " years");
+        std::uint64_t starts[FactorBlock];
+        PathStarts(42, 1000, c.count, starts);
+        std::vector<double> block(FactorYears * FactorBlock);
+        GrowthFactors(starts, 7, c.years, model.mu, model.s, c.count, block.data());
+        for (int y = 0; y < c.years; ++y)
+            for (std::size_t i = 0; i < c.count; ++i)
+                ASSERT_EQ(block[std::size_t(y) * FactorBlock + i],
+                          model.Factor(PathNormal(42, 1000 + i, 7 + std::uint64_t(y))))
+                    << "path " << i << ", year " << y;
+    }
 }
 
 // Over a million draws the growth factor's sample mean and standard deviation are within three

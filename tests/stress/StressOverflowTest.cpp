@@ -194,6 +194,34 @@ TEST(StressOverflow, FiguresAreExactOrTheRunFailsWithTheOverflowError) {
     }
 }
 
+// A run that wants less fails, or not, as the full run does: without the bands, whose highest
+// would be beyond the doubles, and without the largest withdrawals, whose paths' balances or
+// index may have left them; and what it gives is the full run's.
+TEST(StressOverflow, ReducedRunsFailWhereTheFullRunFails) {
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        Source source;
+        source.history = c.table();
+        for (const Wants& wants : {Wants::FiguresOnly(), Wants::LastingOnly()}) {
+            RunControl control;
+            control.wants = wants;
+            if (c.overflows) {
+                EXPECT_THROW(stress::Run(c.plan, source, c.target, control), EOverflow);
+                continue;
+            }
+            const std::optional<Result> full = stress::Run(c.plan, source, c.target);
+            const std::optional<Result> reduced = stress::Run(c.plan, source, c.target, control);
+            ASSERT_TRUE(full && reduced);
+            EXPECT_EQ(reduced->lasting, full->lasting);
+            EXPECT_EQ(reduced->runOut, full->runOut);
+            EXPECT_EQ(reduced->balances.empty(), true);
+            if (wants.figures) {
+                EXPECT_EQ(reduced->safeWithdrawal, full->safeWithdrawal);
+            }
+        }
+    }
+}
+
 // The lognormal model's own overflow: with every year at 99.99 % and nothing withdrawn, the
 // balances of a thousand years pass the largest double, and the bands would show them.
 TEST(StressOverflow, LognormalAmountsBeyondTheDoublesFailTheRun) {
