@@ -76,7 +76,11 @@ constexpr double MaxWeightPerReport = 1000000;
 // Drawings are weighed the same way. A chart of a report of ours holds a few hundred lines of
 // at most a thousand points and a few bands, on a page or two. What drawing a page costs grows
 // with its points, and with its dashes, each of which is drawn as a line of its own; and with
-// the area its fills and lines cover, counted in sheets of its paper.
+// the area its fills and lines cover, counted in sheets of its paper. A line wider than a pixel
+// is drawn as a smoothed outline of its own and costs tens of times a fill of its area, so its
+// area counts twenty times: lines drawn over and over the same inch would otherwise hold the
+// preview at its largest zoom for half a minute, where now they take a few seconds at most.
+constexpr double LineInkWeight = 20;
 constexpr double MaxPenPoints = 72;
 constexpr double MaxAngleDegrees = 360;
 constexpr std::size_t MaxDrawingsPerPage = 20000;
@@ -272,7 +276,7 @@ DrawingCost CostOf(const DrawingItem& drawing, double paperWidth, double paperHe
             length += std::hypot(b.X - a.X, b.Y - a.Y);
         }
         // A line thinner than a point still takes a pixel or two on any screen.
-        cost.Ink += length * std::max(drawing.Outline->Width, 1.0) / 72;
+        cost.Ink += length * std::max(drawing.Outline->Width, 1.0) / 72 * LineInkWeight;
         // A dash and its gap take at least DashPoints + DashGapPoints; each stroke starts one.
         if (drawing.Outline->Style == LineStyle::Dashed)
             cost.Points += length * 72 / (DashPoints + DashGapPoints) + double(segments);

@@ -593,6 +593,8 @@ TEST(ReportFileTest, DrawingsTooMuchForThePageRendererAreRefusedAsDamaged) {
         d.Pages.push_back(ReportPage{{}, std::vector<DrawingItem>(count, drawing)});
         return EncodeReport(d);
     };
+    // Short enough that twenty thousand of them stay within a page's ink.
+    const DrawingItem tick{0, {{1, 1}, {1.1, 1.1}}, false, ReportPen{}, {}};
     DrawingItem manyPoints = Line;
     manyPoints.Points.assign(200001, ReportPoint{1, 1});
     const DrawingItem sheet{0, {{0, 0}, {8.5, 0}, {8.5, 11}, {0, 11}}, true, {}, ReportColor{}};
@@ -601,6 +603,14 @@ TEST(ReportFileTest, DrawingsTooMuchForThePageRendererAreRefusedAsDamaged) {
         0, {{-8.5, -11}, {17, 22}}, false, ReportPen{{}, 0.5, LineStyle::Dashed}, {}};
     DrawingItem longSolid = longDashes;
     longSolid.Outline->Style = LineStyle::Solid;
+    // A line of a point back and forth over the same inch: each inch of it counts as twenty
+    // times its 1/72 square inch, 4,675 square inches (fifty sheets of Letter) a page.
+    const auto scribble = [](int points) {
+        DrawingItem d{0, {}, false, ReportPen{}, {}};
+        for (int i = 0; i < points; ++i)
+            d.Points.push_back({i % 2 == 0 ? 1.0 : 2.0, 1});
+        return d;
+    };
 
     struct Case {
         const char* what;
@@ -608,7 +618,7 @@ TEST(ReportFileTest, DrawingsTooMuchForThePageRendererAreRefusedAsDamaged) {
         std::string message;
     };
     const Case cases[] = {
-        {"20,001 drawings on a page", page(20001, Line),
+        {"20,001 drawings on a page", page(20001, tick),
          "Report file is damaged: a page holds too many drawings."},
         {"a line of 200,001 points", page(1, manyPoints),
          "Report file is damaged: a page holds too many points."},
@@ -616,14 +626,17 @@ TEST(ReportFileTest, DrawingsTooMuchForThePageRendererAreRefusedAsDamaged) {
          "Report file is damaged: a page holds too much ink."},
         {"some 200,000 dashes on a page", page(340, longDashes),
          "Report file is damaged: a page holds too many points."},
+        {"16,999 inches of line over the same inch", page(1, scribble(17000)),
+         "Report file is damaged: a page holds too much ink."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.bytes), c.message) << c.what;
     // Just within the limits, and the same lines solid, which cost no dashes.
     EXPECT_EQ(DecodeReport(page(50, sheet)).Pages[0].Drawings.size(), 50u);
-    EXPECT_EQ(DecodeReport(page(20000, Line)).Pages[0].Drawings.size(), 20000u);
+    EXPECT_EQ(DecodeReport(page(20000, tick)).Pages[0].Drawings.size(), 20000u);
     EXPECT_EQ(DecodeReport(page(330, longDashes)).Pages[0].Drawings.size(), 330u);
     EXPECT_EQ(DecodeReport(page(340, longSolid)).Pages[0].Drawings.size(), 340u);
+    EXPECT_EQ(DecodeReport(page(1, scribble(16800))).Pages[0].Drawings[0].Points.size(), 16800u);
 }
 
 } // namespace
