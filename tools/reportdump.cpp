@@ -3,9 +3,14 @@
 // tests.
 //
 //   reportdump FILE
-//       title, copies, paper size and page count, then one line per text item in drawing
-//       order: PAGE, X (left edge), Y (baseline), FONT, SIZE, STYLE, TEXT, tab-separated,
-//       positions in inches with three decimals. Backslashes and the characters a terminal
+//       title, copies, paper size and page count, then one line per item in drawing order,
+//       tab-separated, positions in inches with three decimals:
+//       a text: PAGE, X (start of the baseline), Y (baseline), FONT, SIZE, STYLE, TEXT; STYLE
+//       is "regular" or "bold", followed by " color=#RRGGBBAA" for a text that is not black
+//       and " angle=DEGREES" for one that is turned;
+//       a drawing: PAGE, "polyline" or "polygon", the outline ("#RRGGBBAA WIDTHpt solid" or
+//       "... dashed", or "none"), the fill ("#RRGGBBAA" or "none"), and its points, "X,Y"
+//       each, separated by blanks. Backslashes and the characters a terminal
 //       would act on or not show are written as escapes, so that every item stays on one line
 //       and shows what it holds: \t, \n, \r, \\, \xHH for the other ASCII controls, \uHHHH
 //       (or \UHHHHHHHH) for the other controls, the format characters (bidirectional
@@ -84,6 +89,42 @@ std::string Escaped(const QString& text) {
     return out.toStdString();
 }
 
+std::string Color(const reporting::ReportColor& color) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", unsigned(color.Red),
+                  unsigned(color.Green), unsigned(color.Blue), unsigned(color.Alpha));
+    return text;
+}
+
+void DumpText(std::size_t page, const reporting::TextItem& item) {
+    std::string style = item.Bold ? "bold" : "regular";
+    if (item.Color != reporting::ReportColor{})
+        style += " color=" + Color(item.Color);
+    if (item.Angle != 0)
+        style += " angle=" + QString::number(item.Angle).toStdString();
+    std::printf("%zu\t%.3f\t%.3f\t%s\t%s\t%s\t%s\n", page, item.X, item.Y,
+                Escaped(item.FontName).c_str(),
+                QString::number(item.FontSize).toStdString().c_str(), style.c_str(),
+                Escaped(item.Text).c_str());
+}
+
+void DumpDrawing(std::size_t page, const reporting::DrawingItem& item) {
+    std::string outline = "none";
+    if (item.Outline)
+        outline = Color(item.Outline->Color) + " " +
+                  QString::number(item.Outline->Width).toStdString() + "pt " +
+                  (item.Outline->Style == reporting::LineStyle::Dashed ? "dashed" : "solid");
+    std::string points;
+    for (const reporting::ReportPoint& point : item.Points) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%.3f,%.3f", points.empty() ? "" : " ", point.X,
+                      point.Y);
+        points += text;
+    }
+    std::printf("%zu\t%s\t%s\t%s\t%s\n", page, item.Closed ? "polygon" : "polyline",
+                outline.c_str(), item.Fill ? Color(*item.Fill).c_str() : "none", points.c_str());
+}
+
 int Dump(const QString& fileName) {
     const reporting::ReportDocument document = reporting::ReadReportFile(fileName);
     std::printf("title\t%s\n", Escaped(document.Title).c_str());
@@ -91,11 +132,15 @@ int Dump(const QString& fileName) {
     std::printf("paper\t%.3f\t%.3f\n", document.PaperWidth, document.PaperHeight);
     std::printf("pages\t%zu\n", document.Pages.size());
     for (std::size_t page = 0; page < document.Pages.size(); ++page) {
-        for (const reporting::TextItem& item : document.Pages[page].Items) {
-            std::printf("%zu\t%.3f\t%.3f\t%s\t%s\t%s\t%s\n", page + 1, item.X, item.Y,
-                        Escaped(item.FontName).c_str(),
-                        QString::number(item.FontSize).toStdString().c_str(),
-                        item.Bold ? "bold" : "regular", Escaped(item.Text).c_str());
+        const reporting::ReportPage& items = document.Pages[page];
+        std::size_t drawing = 0;
+        for (std::size_t text = 0; text <= items.Items.size(); ++text) {
+            for (; drawing < items.Drawings.size() &&
+                   (text == items.Items.size() || items.Drawings[drawing].TextsBefore <= text);
+                 ++drawing)
+                DumpDrawing(page + 1, items.Drawings[drawing]);
+            if (text < items.Items.size())
+                DumpText(page + 1, items.Items[text]);
         }
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

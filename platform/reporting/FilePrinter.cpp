@@ -6,6 +6,8 @@
 #include "platform/reporting/PrintJob.h"
 #include "platform/reporting/ReportFile.h"
 
+#include <algorithm>
+
 namespace reporting {
 
 void FilePrinter::Print() {
@@ -18,10 +20,14 @@ void FilePrinter::Print(const ReportDocument& document) {
     if (document.Pages.empty())
         return;
     // The pages go to the spooler as the PDF document that Save as PDF writes, drawn by the
-    // same page renderer, each at the report's own paper size.
+    // same page renderer, each at the report's own paper size; the spooler prints portrait, so
+    // a landscape report's pages are turned onto its sheets.
+    const double width = document.PaperWidth;
+    const double height = document.PaperHeight;
     const CupsJob job = PrinterJob(document.Title, document.Copies,
-                                   QSizeF(document.PaperWidth, document.PaperHeight));
-    SubmitCupsJob(job, PdfBytes(document, document.Title));
+                                   QSizeF(std::min(width, height), std::max(width, height)));
+    SubmitCupsJob(job,
+                  PdfBytes(document, document.Title, LandscapePages::TurnedOntoPortraitSheets));
 }
 
 } // namespace reporting

@@ -1,7 +1,8 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file printer: prints a whole report, every page from first to last, on the report
-// engine's current printer, in the copies and under the title the report records, portrait.
+// engine's current printer, in the copies and under the title the report records, on portrait
+// sheets (a landscape report's pages turned a quarter round onto them).
 
 #include "platform/reporting/ReportFile.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws one page of a report onto any painter: a white page and its text in the recorded
-// fonts, nothing else. Shared by the preview, the printer and the page-image tool.
+// Draws one page of a report onto any painter: a white page, its texts in the recorded fonts
+// and colours and its drawings, smoothed, in the order they were written, nothing else. On a
+// PDF or a printer the drawings stay lines and shapes, never an image. Shared by the preview,
+// the printer, the PDF and the page-image tool.
 
 #include "platform/reporting/ReportFile.h"
 

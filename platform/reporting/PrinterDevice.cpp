@@ -85,6 +85,10 @@ QSizeF PrinterDevice::PaperSizeInches() const {
     return {std::min(inches.width(), inches.height()), std::max(inches.width(), inches.height())};
 }
 
+QPageLayout::Orientation PrinterDevice::Orientation() const {
+    return d->Printer.pageLayout().orientation();
+}
+
 double PrinterDevice::PaperWidthInches() const {
     return PaperSizeInches().width();
 }

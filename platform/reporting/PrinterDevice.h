@@ -3,6 +3,7 @@
 // The report engine's one current printer, chosen with the printer set-up dialog and used by
 // every later report run and print.
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QSizeF>
@@ -27,13 +28,17 @@ public:
     double PaperWidthInches() const;
     double PaperHeightInches() const;
     QSizeF PaperSizeInches() const;
+    // The orientation chosen in the set-up. Only reports that ask for it follow it; the
+    // drawdown report is portrait whatever it says.
+    QPageLayout::Orientation Orientation() const;
     // The copies chosen in the set-up, at least 1; reports record them and print that many.
     int Copies() const;
     // The queue chosen in the set-up, else the system's default printer, else the first one.
     QString PrinterName() const;
     // What a print job carries of the set-up besides the printer, paper and copies: two-sided
     // printing, colour mode, collation, page order and the queue's own options. Never the
-    // orientation (every page is portrait) nor a page range (every page is printed).
+    // orientation (every sheet is printed portrait, a landscape report's pages turned onto it)
+    // nor a page range (every page is printed).
     std::vector<std::pair<QByteArray, QByteArray>> JobOptions() const;
 
     // The system's standard printer dialog as a set-up dialog, modal: captioned "Printer

@@ -6,6 +6,8 @@
 
 #include <QFontMetricsF>
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace reporting {
@@ -85,7 +87,7 @@ ReportDocument ReportWriter::ExecuteToDocument() {
     if (writing_)
         throw ReportError("A report is already being written.");
 
-    const QSizeF paper = PrinterDevice::Global().PaperSizeInches();
+    const QSizeF paper = OrientedPaper();
     document_ = ReportDocument{};
     document_.Title = Title;
     document_.Copies = std::max(Copies.value_or(PrinterDevice::Global().Copies()), 1);
@@ -94,6 +96,8 @@ ReportDocument ReportWriter::ExecuteToDocument() {
     linesPerInch_ = 6;
     nextTab_ = 0;
     baseline_ = 0;
+    pen_ = ReportPen{};
+    brush_.reset();
 
     // However the writing ends, the report in memory is closed; only a completed report
     // leaves the writer.
@@ -111,12 +115,21 @@ ReportDocument ReportWriter::ExecuteToDocument() {
     return std::exchange(document_, ReportDocument{});
 }
 
+QSizeF ReportWriter::OrientedPaper() const {
+    const PrinterDevice& device = PrinterDevice::Global();
+    const QSizeF portrait = device.PaperSizeInches();
+    const bool landscape = Orientation == PageOrientation::Landscape ||
+                           (Orientation == PageOrientation::AsPrinterSetup &&
+                            device.Orientation() == QPageLayout::Landscape);
+    return landscape ? portrait.transposed() : portrait;
+}
+
 double ReportWriter::PageWidth() const {
-    return writing_ ? document_.PaperWidth : PrinterDevice::Global().PaperWidthInches();
+    return writing_ ? document_.PaperWidth : OrientedPaper().width();
 }
 
 double ReportWriter::PageHeight() const {
-    return writing_ ? document_.PaperHeight : PrinterDevice::Global().PaperHeightInches();
+    return writing_ ? document_.PaperHeight : OrientedPaper().height();
 }
 
 void ReportWriter::SelectFont(const QString& name, double points) {
@@ -131,17 +144,23 @@ void ReportWriter::SetBold(bool bold) {
     FontChanged();
 }
 
+void ReportWriter::SetFontColor(ReportColor color) {
+    font_.Color = color;
+}
+
 void ReportWriter::SaveFont(int slot) {
     SaveSlot(fontSlots_, slot, font_);
 }
 
 void ReportWriter::RestoreFont(int slot) {
     const FontChoice* saved = SavedSlot(fontSlots_, slot);
-    if (!saved ||
-        (saved->Name == font_.Name && saved->Size == font_.Size && saved->Bold == font_.Bold))
+    if (!saved)
         return;
+    const bool sameFace =
+        saved->Name == font_.Name && saved->Size == font_.Size && saved->Bold == font_.Bold;
     font_ = *saved;
-    FontChanged();
+    if (!sameFace)
+        FontChanged();
 }
 
 void ReportWriter::FontChanged() {
@@ -153,6 +172,10 @@ void ReportWriter::FontChanged() {
     }
     measured_.push_back(std::make_unique<MeasuredFont>(font_.Name, font_.Size, font_.Bold));
     metrics_ = measured_.back().get();
+}
+
+double ReportWriter::FontAscent() const {
+    return metrics_->Metrics.ascent() / ReferenceDpi;
 }
 
 double ReportWriter::FontDescent() const {
@@ -202,9 +225,77 @@ void ReportWriter::PrintTab(const QString& text) {
     }
     if (shown.isEmpty())
         return;
-    const double x = stop.Align == TabAlign::Right ? stop.Left + stop.Width - width : stop.Left;
+    const double x = stop.Align == TabAlign::Right    ? stop.Left + stop.Width - width
+                     : stop.Align == TabAlign::Center ? stop.Left + (stop.Width - width) / 2
+                                                      : stop.Left;
     document_.Pages.back().Items.push_back(
-        TextItem{font_.Name, font_.Size, font_.Bold, x, baseline_, std::move(shown)});
+        TextItem{font_.Name, font_.Size, font_.Bold, x, baseline_, std::move(shown), font_.Color});
+}
+
+void ReportWriter::TextAt(double x, double y, const QString& text, TabAlign align, double angle) {
+    EnsurePage();
+    if (text.isEmpty())
+        return;
+    // The start of the baseline lies back along the text's direction from the point given.
+    const double back = align == TabAlign::Right    ? TextWidth(text)
+                        : align == TabAlign::Center ? TextWidth(text) / 2
+                                                    : 0;
+    const double radians = angle * std::numbers::pi / 180;
+    document_.Pages.back().Items.push_back(
+        TextItem{font_.Name, font_.Size, font_.Bold, x - back * std::cos(radians),
+                 y + back * std::sin(radians), text, font_.Color, angle});
+}
+
+void ReportWriter::SetPen(const ReportPen& pen) {
+    pen_ = pen;
+}
+
+void ReportWriter::SetNoPen() {
+    pen_.reset();
+}
+
+void ReportWriter::SetBrush(ReportColor color) {
+    brush_ = color;
+}
+
+void ReportWriter::SetNoBrush() {
+    brush_.reset();
+}
+
+void ReportWriter::Line(double x1, double y1, double x2, double y2) {
+    Draw({{x1, y1}, {x2, y2}}, false);
+}
+
+void ReportWriter::Polyline(std::vector<ReportPoint> points) {
+    Draw(std::move(points), false);
+}
+
+void ReportWriter::Polygon(std::vector<ReportPoint> points) {
+    Draw(std::move(points), true);
+}
+
+void ReportWriter::Rectangle(double left, double top, double width, double height) {
+    Draw({{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}},
+         true);
+}
+
+void ReportWriter::Draw(std::vector<ReportPoint> points, bool closed) {
+    EnsurePage();
+    DrawingItem drawing;
+    drawing.Closed = closed;
+    drawing.Outline = pen_;
+    if (closed)
+        drawing.Fill = brush_;
+    if ((!drawing.Outline && !drawing.Fill) || points.size() < (closed ? 3u : 2u))
+        return;
+    drawing.Points = std::move(points);
+    if (const char* fault = DrawingFault(drawing, document_.PaperWidth, document_.PaperHeight))
+        throw ReportError(QStringLiteral("The report cannot hold a drawing: %1.")
+                              .arg(QLatin1String(fault))
+                              .toStdString());
+    ReportPage& page = document_.Pages.back();
+    drawing.TextsBefore = page.Items.size();
+    page.Drawings.push_back(std::move(drawing));
 }
 
 void ReportWriter::NewLine() {

@@ -1,11 +1,12 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The report writer: records positioned text, page by page, into a report file.
+// The report writer: records positioned text and drawings, page by page, into a report file.
 //
-// Positions are in inches from the paper's left and top edges. The page is always portrait,
-// printed at 100 percent, on the paper of the global printer device. The writer keeps ten
-// font slots and ten tab-set slots and the line pitch; they carry over from one report to
-// the next.
+// Positions are in inches from the paper's left and top edges. The page is portrait unless
+// the writer is told otherwise, printed at 100 percent, on the paper of the global printer
+// device. The writer keeps ten font slots and ten tab-set slots and the line pitch; they carry
+// over from one report to the next. The pen and the brush that drawings are made with start
+// afresh with each report.
 //
 // Vertical model: the writer has a current line, given by its baseline. A new page puts the
 // first baseline one line pitch below the top margin, raised by the descent of the current
@@ -13,6 +14,7 @@
 
 #include "platform/reporting/ReportFile.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -23,7 +25,12 @@
 
 namespace reporting {
 
-enum class TabAlign { Left, Right };
+// How text stands to its position: starting there, centred on it, or ending there.
+enum class TabAlign { Left, Right, Center };
+
+// Which way up the paper is: portrait (the drawdown report's, whatever the set-up says),
+// landscape, or as chosen in the printer set-up.
+enum class PageOrientation { Portrait, Landscape, AsPrinterSetup };
 
 struct TabStop {
     double Left = 0;  // inches from the paper's left edge
@@ -45,6 +52,8 @@ public:
     QString Title = QStringLiteral("ReportPrinter Report");
     // The copies the report records; unset, those chosen in the printer set-up.
     std::optional<int> Copies;
+    // The paper's orientation in the reports written from now on.
+    PageOrientation Orientation = PageOrientation::Portrait;
     // The print event: writes the report; the writer is its sender.
     std::function<void(ReportWriter& sender)> OnPrint;
 
@@ -65,14 +74,18 @@ public:
     double MarginLeft() const { return marginLeft_; }
     double MarginRight() const { return marginRight_; }
 
-    // The paper, in portrait inches: of the report being written, else of the global
-    // printer device (8.5 x 11 when no printer is installed).
+    // The paper, in inches across and down as the report stands on it: of the report being
+    // written, else of the global printer device in the writer's orientation (8.5 x 11 when
+    // no printer is installed).
     double PageWidth() const;
     double PageHeight() const;
 
     // The current font becomes `name` at `points`, black, without bold or any other style.
     void SelectFont(const QString& name, double points);
     void SetBold(bool bold);
+    // The current font's colour; the slots keep it with the font.
+    void SetFontColor(ReportColor color);
+    ReportColor FontColor() const { return font_.Color; }
     // Slots 1 to 10. Restoring an empty slot or a number outside 1 to 10 changes nothing.
     void SaveFont(int slot);
     void RestoreFont(int slot);
@@ -80,6 +93,7 @@ public:
     double FontSize() const { return font_.Size; }
     bool FontBold() const { return font_.Bold; }
     // Of the current font as rendered, in inches.
+    double FontAscent() const;
     double FontDescent() const;
     double TextWidth(const QString& text) const;
 
@@ -106,6 +120,29 @@ public:
     int LinesPerInch() const { return linesPerInch_; }
     double LinePitch() const { return 1.0 / linesPerInch_; }
 
+    // Text in the current font with its start, centre or end (by `align`) at `x` on the
+    // baseline `y`, turned `angle` degrees anticlockwise about that point; nothing for empty
+    // text. The current line and tab stop stay as they are.
+    void TextAt(double x, double y, const QString& text, TabAlign align = TabAlign::Left,
+                double angle = 0);
+
+    // Drawings, in inches from the paper's edges, drawn in the order they are written among
+    // the texts. Lines and outlines take the pen, fills the brush; without either, or with
+    // too few points (two for a line, three for a polygon), nothing is drawn. Throws
+    // ReportError for points further outside the paper than its size, or a pen of no width or
+    // wider than an inch (DrawingFault).
+    void SetPen(const ReportPen& pen);
+    void SetNoPen();
+    std::optional<ReportPen> Pen() const { return pen_; }
+    void SetBrush(ReportColor color);
+    void SetNoBrush();
+    std::optional<ReportColor> Brush() const { return brush_; }
+    void Line(double x1, double y1, double x2, double y2);
+    void Polyline(std::vector<ReportPoint> points);
+    // Closed from the last point to the first, filled and outlined.
+    void Polygon(std::vector<ReportPoint> points);
+    void Rectangle(double left, double top, double width, double height);
+
     // Ends the page being written, if any, and begins the next one, its first line at the
     // top margin.
     void NewPage();
@@ -120,10 +157,14 @@ private:
         QString Name = QStringLiteral("Arial");
         double Size = 10;
         bool Bold = false;
+        ReportColor Color{};
     };
 
     void FontChanged();
     void EnsurePage();
+    // The paper of the global printer device, turned as Orientation says.
+    QSizeF OrientedPaper() const;
+    void Draw(std::vector<ReportPoint> points, bool closed);
 
     double marginTop_ = 0.5;
     double marginBottom_ = 0.5;
@@ -140,6 +181,9 @@ private:
     std::vector<TabStop> tabs_;
     std::array<std::optional<std::vector<TabStop>>, SlotCount> tabSlots_;
     std::size_t nextTab_ = 0;
+
+    std::optional<ReportPen> pen_;
+    std::optional<ReportColor> brush_;
 
     bool writing_ = false;
     ReportDocument document_;

@@ -374,3 +374,269 @@ TEST(ReportFileTest, LeftoversOfAnInterruptedWriteAreRemovedAndNothingElse) {
 }
 
 } // namespace
+
+// Format 2: drawings beside the texts.
+namespace {
+
+using reporting::DrawingItem;
+using reporting::LineStyle;
+using reporting::ReportColor;
+using reporting::ReportPen;
+using reporting::ReportPoint;
+
+// Every kind of item, landscape: drawings before, between and after texts, on a page of
+// drawings alone, coloured, translucent, turned and dashed.
+ReportDocument DrawingDocument() {
+    ReportDocument d;
+    d.Title = QStringLiteral("Plan");
+    d.PaperWidth = 11;
+    d.PaperHeight = 8.5;
+    const ReportPen blue{{16, 64, 140, 255}, 1.5, LineStyle::Solid};
+    const ReportPen dashed{{200, 60, 20, 128}, 0.5, LineStyle::Dashed};
+    ReportPage first;
+    first.Drawings.push_back({0, {{1, 1}, {2, 1}}, false, blue, {}});
+    first.Items.push_back({QStringLiteral("Arial"), 8, false, 1, 2, QStringLiteral("0 \u20ac")});
+    first.Items.push_back({QStringLiteral("Arial"), 8, true, 0.5, 4, QStringLiteral("Balance"),
+                           ReportColor{200, 60, 20, 255}, 90});
+    first.Drawings.push_back({2, {{1, 1}, {3, 1.5}, {5, 0.25}, {7, 3}}, false, dashed, {}});
+    first.Drawings.push_back(
+        {2, {{1, 5}, {4, 5}, {4, 6}, {1, 6}}, true, {}, ReportColor{96, 150, 210, 160}});
+    first.Items.push_back({QStringLiteral("Courier New"), 12, false, 1, 7, QStringLiteral("81")});
+    first.Drawings.push_back(
+        {3, {{-11, -8.5}, {22, 17}, {0, 17}}, true, blue, ReportColor{255, 255, 255, 0}});
+    d.Pages.push_back(first);
+    ReportPage drawingsOnly;
+    drawingsOnly.Drawings.push_back({0, {{0, 0}, {11, 8.5}}, false, ReportPen{}, {}});
+    d.Pages.push_back(drawingsOnly);
+    d.Pages.push_back(ReportPage{});
+    return d;
+}
+
+std::uint16_t FormatOf(const QByteArray& bytes) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[8]) |
+                                      (static_cast<unsigned char>(bytes[9]) << 8));
+}
+
+// A report of one page holding `drawing` and nothing else, on Letter paper.
+ReportDocument OneDrawing(const DrawingItem& drawing) {
+    ReportDocument d;
+    d.Title.clear();
+    d.Pages.push_back(ReportPage{{}, {drawing}});
+    return d;
+}
+
+const DrawingItem Line{0, {{1, 1}, {2, 2}}, false, ReportPen{}, {}};
+// Where OneDrawing's encoded drawing starts: magic, format, empty title, copies, paper, no
+// fonts, one page of one item; its kind, then its flags.
+constexpr qsizetype DrawingKindAt = 8 + 2 + 1 + 1 + 16 + 1 + 1 + 1;
+
+TEST(ReportFileTest, ATextOnlyReportIsFormatOneByteForByte) {
+    ReportDocument d;
+    d.Title = QStringLiteral("R");
+    d.Copies = 2;
+    ReportPage first;
+    first.Items.push_back({QStringLiteral("Arial"), 12, true, 1, 0.5, QStringLiteral("A =")});
+    d.Pages.push_back(first);
+    ReportPage second;
+    second.Items.push_back(
+        {QStringLiteral("Courier New"), 12, false, 0.75, 2, QStringLiteral("1")});
+    d.Pages.push_back(second);
+
+    // As the layout at the top of ReportFile.cpp has it, put together by hand.
+    // clang-format off
+    const QByteArray expected = QByteArray::fromHex(
+        "514d424c59525054" "0100"                                  // QMBLYRPT, format 1
+        "0152" "02"                                                // title "R", 2 copies
+        "0000000000002140" "0000000000002640"                      // 8.5 x 11 inches
+        "02"                                                       // two fonts:
+        "05417269616c" "0000000000002840" "01"                     // Arial, 12, bold
+        "0b436f7572696572204e6577" "0000000000002840" "00"         // Courier New, 12
+        "02"                                                       // two pages
+        "01" "00" "000000000000f03f" "000000000000e03f" "0341203d" // font 0 (1, 0.5) "A ="
+        "01" "01" "000000000000e83f" "0000000000000040" "0131");   // font 1 (0.75, 2) "1"
+    // clang-format on
+    EXPECT_EQ(EncodeReport(d).toHex().toStdString(), expected.toHex().toStdString());
+    EXPECT_EQ(DecodeReport(expected), d);
+}
+
+TEST(ReportFileTest, EveryDrawingAndStyledTextIsReadBackAsFormatTwo) {
+    ScopedWorkDir dir;
+    const ReportDocument d = DrawingDocument();
+    const QByteArray bytes = EncodeReport(d);
+    EXPECT_EQ(FormatOf(bytes), 2);
+    EXPECT_EQ(DecodeReport(bytes), d);
+    WriteReportFile(QStringLiteral("plan.tmp"), d);
+    EXPECT_EQ(ReadReportFile(QStringLiteral("plan.tmp")), d);
+
+    // A coloured or a turned text alone needs format 2; a landscape page of black upright
+    // texts does not.
+    struct Case {
+        const char* what;
+        ReportColor color;
+        double angle;
+        std::uint16_t format;
+    };
+    for (const Case& c : {Case{"black and upright", {}, 0, 1}, Case{"grey", {0, 0, 0, 128}, 0, 2},
+                          Case{"red", {1, 0, 0, 255}, 0, 2}, Case{"turned", {}, -90, 2}}) {
+        ReportDocument text;
+        text.PaperWidth = 11;
+        text.PaperHeight = 8.5;
+        text.Pages.push_back(ReportPage{
+            {{QStringLiteral("Arial"), 12, false, 1, 1, QStringLiteral("x"), c.color, c.angle}}});
+        const QByteArray encoded = EncodeReport(text);
+        EXPECT_EQ(FormatOf(encoded), c.format) << c.what;
+        EXPECT_EQ(DecodeReport(encoded), text) << c.what;
+    }
+}
+
+TEST(ReportFileTest, EveryTruncationOfFormatTwoIsAnErrorNeverACrash) {
+    const QByteArray whole = EncodeReport(DrawingDocument());
+    for (qsizetype size = 8; size < whole.size(); ++size) {
+        const std::string error = ErrorOf(whole.left(size));
+        EXPECT_NE(error, "no error") << size;
+        EXPECT_NE(error, "Unexpected header code found in report file.") << size;
+    }
+}
+
+TEST(ReportFileTest, MalformedDrawingsAreRefused) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto with = [](auto change) {
+        DrawingItem drawing = Line;
+        change(drawing);
+        return EncodeReport(OneDrawing(drawing));
+    };
+    const auto patched = [](qsizetype at, char byte) {
+        QByteArray bytes = EncodeReport(OneDrawing(Line));
+        bytes[at] = byte;
+        return bytes;
+    };
+    QByteArray hugeCount = EncodeReport(OneDrawing(Line));
+    hugeCount.replace(DrawingKindAt + 2, 1, QByteArray("\xff\xff\xff\xff\x0f", 5));
+    QByteArray newer = EncodeReport(OneDrawing(Line));
+    newer[8] = 3;
+    QByteArray textAngle = EncodeReport(DrawingDocument());
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a newer format", newer,
+         "Report file format 3 is newer than this program reads (formats 1 and 2)."},
+        {"an unknown kind of item", patched(DrawingKindAt, 2),
+         "Report file is damaged: an item is of an unknown kind."},
+        {"unknown flags", patched(DrawingKindAt + 1, 8 | 2),
+         "Report file is damaged: a drawing has unknown flags."},
+        {"a point count past the end", hugeCount,
+         "Report file is damaged: a point count exceeds the file."},
+        {"no outline and no fill", with([](DrawingItem& d) { d.Outline.reset(); }),
+         "Report file is damaged: a drawing has neither outline nor fill."},
+        {"an open drawing filled", with([](DrawingItem& d) { d.Fill = ReportColor{}; }),
+         "Report file is damaged: an open drawing is filled."},
+        {"a line of one point", with([](DrawingItem& d) { d.Points.resize(1); }),
+         "Report file is damaged: a drawing has too few points."},
+        {"a polygon of two points", with([](DrawingItem& d) { d.Closed = true; }),
+         "Report file is damaged: a drawing has too few points."},
+        {"a coordinate that is not a number", with([&](DrawingItem& d) { d.Points[1].Y = nan; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"an infinite coordinate",
+         with([](DrawingItem& d) { d.Points[0].X = std::numeric_limits<double>::infinity(); }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a huge coordinate", with([](DrawingItem& d) { d.Points[0].X = -1e300; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a point more than the paper's width to the right",
+         with([](DrawingItem& d) { d.Points[0].X = 17.001; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a point more than the paper's height above it",
+         with([](DrawingItem& d) { d.Points[0].Y = -11.001; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a point more than the paper's height below it",
+         with([](DrawingItem& d) { d.Points[1].Y = 22.001; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a point more than the paper's width to the left",
+         with([](DrawingItem& d) { d.Points[1].X = -8.501; }),
+         "Report file is damaged: a point lies too far outside the paper."},
+        {"a pen of no width", with([](DrawingItem& d) { d.Outline->Width = 0; }),
+         "Report file is damaged: a pen's width is out of range."},
+        {"a pen wider than an inch", with([](DrawingItem& d) { d.Outline->Width = 72.5; }),
+         "Report file is damaged: a pen's width is out of range."},
+        {"a pen's width that is not a number",
+         with([&](DrawingItem& d) { d.Outline->Width = nan; }),
+         "Report file is damaged: a pen's width is out of range."},
+        {"a pen of an unknown style",
+         with([](DrawingItem& d) { d.Outline->Style = static_cast<LineStyle>(2); }),
+         "Report file is damaged: a pen has an unknown style."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.bytes), c.message) << c.what;
+
+    // The paper's own size on every side is still within bounds.
+    EXPECT_NO_THROW(DecodeReport(with([](DrawingItem& d) { d.Points = {{-8.5, -11}, {17, 22}}; })));
+
+    for (const double angle : {nan, 1e9, -361.0}) {
+        ReportDocument turned = DrawingDocument();
+        turned.Pages[0].Items[1].Angle = angle;
+        EXPECT_EQ(ErrorOf(EncodeReport(turned)),
+                  "Report file is damaged: an angle is out of range.")
+            << angle;
+    }
+    ReportDocument badText = DrawingDocument();
+    badText.Pages[0].Items[0].X = nan;
+    EXPECT_EQ(ErrorOf(EncodeReport(badText)),
+              "Report file is damaged: a position is out of range.");
+}
+
+TEST(ReportFileTest, DrawingsTooMuchForThePageRendererAreRefusedAsDamaged) {
+    const auto page = [](std::size_t count, const DrawingItem& drawing) {
+        ReportDocument d;
+        d.Pages.push_back(ReportPage{{}, std::vector<DrawingItem>(count, drawing)});
+        return EncodeReport(d);
+    };
+    // Short enough that twenty thousand of them stay within a page's ink.
+    const DrawingItem tick{0, {{1, 1}, {1.1, 1.1}}, false, ReportPen{}, {}};
+    DrawingItem manyPoints = Line;
+    manyPoints.Points.assign(200001, ReportPoint{1, 1});
+    const DrawingItem sheet{0, {{0, 0}, {8.5, 0}, {8.5, 11}, {0, 11}}, true, {}, ReportColor{}};
+    // Corner to corner of the area a drawing may reach: some six hundred dashes.
+    const DrawingItem longDashes{
+        0, {{-8.5, -11}, {17, 22}}, false, ReportPen{{}, 0.5, LineStyle::Dashed}, {}};
+    DrawingItem longSolid = longDashes;
+    longSolid.Outline->Style = LineStyle::Solid;
+    // A line of a point back and forth over the same inch: each inch of it counts as twenty
+    // times its 1/72 square inch, 4,675 square inches (fifty sheets of Letter) a page.
+    const auto scribble = [](int points) {
+        DrawingItem d{0, {}, false, ReportPen{}, {}};
+        for (int i = 0; i < points; ++i)
+            d.Points.push_back({i % 2 == 0 ? 1.0 : 2.0, 1});
+        return d;
+    };
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"20,001 drawings on a page", page(20001, tick),
+         "Report file is damaged: a page holds too many drawings."},
+        {"a line of 200,001 points", page(1, manyPoints),
+         "Report file is damaged: a page holds too many points."},
+        {"fifty-one pages' worth of fills on a page", page(51, sheet),
+         "Report file is damaged: a page holds too much ink."},
+        {"some 200,000 dashes on a page", page(340, longDashes),
+         "Report file is damaged: a page holds too many points."},
+        {"16,999 inches of line over the same inch", page(1, scribble(17000)),
+         "Report file is damaged: a page holds too much ink."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.bytes), c.message) << c.what;
+    // Just within the limits, and the same lines solid, which cost no dashes.
+    EXPECT_EQ(DecodeReport(page(50, sheet)).Pages[0].Drawings.size(), 50u);
+    EXPECT_EQ(DecodeReport(page(20000, tick)).Pages[0].Drawings.size(), 20000u);
+    EXPECT_EQ(DecodeReport(page(330, longDashes)).Pages[0].Drawings.size(), 330u);
+    EXPECT_EQ(DecodeReport(page(340, longSolid)).Pages[0].Drawings.size(), 340u);
+    EXPECT_EQ(DecodeReport(page(1, scribble(16800))).Pages[0].Drawings[0].Points.size(), 16800u);
+}
+
+} // namespace

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QPageLayout>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,194 @@ TEST_F(ReportWriterTest, ErrorWhileWritingLeavesTheEarlierFileUntouched) {
         w.PrintTab(QStringLiteral("next"));
     });
     EXPECT_EQ(OnlyItem(d).Text, QStringLiteral("next"));
+}
+
+// Drawings go onto the page in the order written among the texts, each with the pen and the
+// brush in force when it was drawn; what has no pen and no brush, or too few points, is not
+// drawn at all.
+TEST_F(ReportWriterTest, DrawingsAreRecordedAmongTheTextsWithThePenAndBrushInForce) {
+    using reporting::DrawingItem;
+    using reporting::ReportColor;
+    using reporting::ReportPen;
+    const ReportPen red{{200, 0, 0, 255}, 2, reporting::LineStyle::Dashed};
+    const ReportColor blue{0, 0, 255, 128};
+    const ReportDocument d = Write([&](ReportWriter& w) {
+        w.Line(1, 1, 2, 1);      // the default pen: black, a point wide, solid
+        w.Rectangle(1, 2, 3, 1); // no brush yet: an outline
+        w.TextAt(1, 3, QStringLiteral("first"));
+        w.SetPen(red);
+        w.SetBrush(blue);
+        w.Polyline({{1, 4}, {2, 5}, {3, 4}});
+        w.Polygon({{1, 6}, {2, 7}, {3, 6}});
+        w.SetNoPen();
+        w.Rectangle(0.5, 0.5, 1, 2); // the brush alone
+        w.TextAt(1, 8, QStringLiteral("second"));
+        w.SetNoBrush();
+        w.Polygon({{1, 6}, {2, 7}, {3, 6}}); // neither: nothing
+        w.SetPen(red);
+        w.Polyline({{1, 1}});        // one point: nothing
+        w.Polygon({{1, 1}, {2, 2}}); // two: nothing
+        w.NewPage();
+        w.Line(0, 0, 8.5, 11);
+    });
+    ASSERT_EQ(d.Pages.size(), 2u);
+    const auto& drawings = d.Pages[0].Drawings;
+    const std::vector<DrawingItem> expected = {
+        {0, {{1, 1}, {2, 1}}, false, ReportPen{}, {}},
+        {0, {{1, 2}, {4, 2}, {4, 3}, {1, 3}}, true, ReportPen{}, {}},
+        {1, {{1, 4}, {2, 5}, {3, 4}}, false, red, {}},
+        {1, {{1, 6}, {2, 7}, {3, 6}}, true, red, blue},
+        {1, {{0.5, 0.5}, {1.5, 0.5}, {1.5, 2.5}, {0.5, 2.5}}, true, {}, blue},
+    };
+    EXPECT_EQ(drawings, expected);
+    ASSERT_EQ(d.Pages[0].Items.size(), 2u);
+    EXPECT_EQ(d.Pages[1].Drawings,
+              (std::vector<DrawingItem>{{0, {{0, 0}, {8.5, 11}}, false, red, {}}}));
+}
+
+TEST_F(ReportWriterTest, ADrawingOutsideTheBoundsOrWithABadPenEndsTheReportAndWritesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(ReportWriter&)> draw;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a point that is not a number", [](ReportWriter& w) { w.Line(1, 1, std::nan(""), 2); },
+         "The report cannot hold a drawing: a point lies too far outside the paper."},
+        {"a point far below the paper", [](ReportWriter& w) { w.Line(1, 1, 1, 22.5); },
+         "The report cannot hold a drawing: a point lies too far outside the paper."},
+        {"a pen of no width",
+         [](ReportWriter& w) {
+             w.SetPen({{}, 0, reporting::LineStyle::Solid});
+             w.Line(1, 1, 2, 2);
+         },
+         "The report cannot hold a drawing: a pen's width is out of range."},
+    };
+    for (const Case& c : cases) {
+        writer.OnPrint = c.draw;
+        try {
+            writer.Execute();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const reporting::ReportError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+        }
+        EXPECT_FALSE(QFile::exists(writer.FileName)) << c.what;
+    }
+}
+
+// The pen and brush start afresh with each report; the font's colour goes with the font.
+TEST_F(ReportWriterTest, PenAndBrushStartAfreshAndTheFontKeepsItsColourInItsSlot) {
+    using reporting::ReportColor;
+    const ReportColor red{255, 0, 0, 255};
+    Write([&](ReportWriter& w) {
+        w.SetPen({red, 3, reporting::LineStyle::Dashed});
+        w.SetBrush(red);
+        w.SelectFont(QStringLiteral("Arial"), 12);
+        w.SetFontColor(red);
+        w.SaveFont(2);
+    });
+    const ReportDocument d = Write([&](ReportWriter& w) {
+        EXPECT_EQ(w.Pen(), reporting::ReportPen{});
+        EXPECT_FALSE(w.Brush());
+        // The font and its colour carry over, as the slots do.
+        EXPECT_EQ(w.FontColor(), red);
+        w.TextAt(1, 1, QStringLiteral("red"));
+        w.SelectFont(QStringLiteral("Arial"), 12);
+        w.TextAt(1, 2, QStringLiteral("black again"));
+        w.RestoreFont(2);
+        w.TextAt(1, 3, QStringLiteral("red from the slot"));
+        w.SetBold(true);
+        w.TextAt(1, 4, QStringLiteral("still red, bold"));
+    });
+    ASSERT_EQ(d.Pages[0].Items.size(), 4u);
+    const auto& items = d.Pages[0].Items;
+    EXPECT_EQ(items[0].Color, red);
+    EXPECT_EQ(items[1].Color, ReportColor{});
+    EXPECT_EQ(items[2].Color, red);
+    EXPECT_EQ(items[3].Color, red);
+    EXPECT_TRUE(items[3].Bold);
+}
+
+// Text at a point starts, centres or ends there, measured as the writer measures; turned, it
+// does so along its own direction.
+TEST_F(ReportWriterTest, TextAtAPointIsAlignedAlongItsDirection) {
+    ReportWriter measure;
+    measure.SelectFont(QStringLiteral("Courier New"), 12);
+    // Ten characters of Courier New at 12 points are an inch.
+    const QString text = QStringLiteral("0123456789");
+    ASSERT_NEAR(measure.TextWidth(text), 1.0, 1e-3);
+    const double w = measure.TextWidth(text);
+    struct Case {
+        TabAlign align;
+        double angle;
+        double x, y; // where the text's baseline starts
+    };
+    const Case cases[] = {
+        {TabAlign::Left, 0, 4, 5},        {TabAlign::Center, 0, 4 - w / 2, 5},
+        {TabAlign::Right, 0, 4 - w, 5},   {TabAlign::Center, 90, 4, 5 + w / 2},
+        {TabAlign::Right, 90, 4, 5 + w},  {TabAlign::Right, -90, 4, 5 - w},
+        {TabAlign::Right, 180, 4 + w, 5}, {TabAlign::Left, 90, 4, 5},
+    };
+    for (const Case& c : cases) {
+        const ReportDocument d = Write([&](ReportWriter& wr) {
+            wr.SelectFont(QStringLiteral("Courier New"), 12);
+            wr.TextAt(4, 5, text, c.align, c.angle);
+            wr.TextAt(4, 5, QString(), c.align, c.angle); // nothing
+        });
+        const TextItem& item = OnlyItem(d);
+        EXPECT_NEAR(item.X, c.x, 1e-12) << int(c.align) << " " << c.angle;
+        EXPECT_NEAR(item.Y, c.y, 1e-12) << int(c.align) << " " << c.angle;
+        EXPECT_EQ(item.Angle, c.angle);
+    }
+}
+
+TEST_F(ReportWriterTest, ACentredStopCentresItsText) {
+    const ReportDocument d = Write([&](ReportWriter& w) {
+        w.SelectFont(QStringLiteral("Courier New"), 12);
+        w.SetTab(1, TabAlign::Center, 3);
+        w.PrintTab(QStringLiteral("0123456789"));
+    });
+    EXPECT_NEAR(OnlyItem(d).X, 1 + (3 - 1.0) / 2, 1e-3);
+}
+
+// A report that asks for landscape, or for the set-up's orientation, stands on its paper
+// turned; every other report is portrait whatever the set-up says.
+TEST_F(ReportWriterTest, OrientationTurnsThePaperOnlyForReportsThatAskForIt) {
+    using reporting::PageOrientation;
+    QPrinter& printer = PrinterDevice::Global().Printer();
+    const QPageLayout saved = printer.pageLayout();
+    struct Restore {
+        QPrinter& printer;
+        QPageLayout layout;
+        ~Restore() { printer.setPageLayout(layout); }
+    } restore{printer, saved};
+    PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.27, 11.69));
+    struct Case {
+        PageOrientation orientation;
+        QPageLayout::Orientation setUp;
+        double width, height;
+    };
+    const Case cases[] = {
+        {PageOrientation::Portrait, QPageLayout::Landscape, 8.27, 11.69},
+        {PageOrientation::Landscape, QPageLayout::Portrait, 11.69, 8.27},
+        {PageOrientation::AsPrinterSetup, QPageLayout::Portrait, 8.27, 11.69},
+        {PageOrientation::AsPrinterSetup, QPageLayout::Landscape, 11.69, 8.27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.orientation) << " " << int(c.setUp));
+        ASSERT_TRUE(printer.setPageOrientation(c.setUp));
+        ASSERT_EQ(PrinterDevice::Global().Orientation(), c.setUp);
+        writer.Orientation = c.orientation;
+        EXPECT_DOUBLE_EQ(writer.PageWidth(), c.width);
+        const ReportDocument d = Write([&](ReportWriter& w) {
+            EXPECT_DOUBLE_EQ(w.PageWidth(), c.width);
+            EXPECT_DOUBLE_EQ(w.PageHeight(), c.height);
+            // The page's own bounds go with it: a point at its far corner may be drawn.
+            w.Line(0, 0, 2 * c.width, 2 * c.height);
+        });
+        EXPECT_DOUBLE_EQ(d.PaperWidth, c.width);
+        EXPECT_DOUBLE_EQ(d.PaperHeight, c.height);
+    }
 }
 
 } // namespace

@@ -383,4 +383,63 @@ TEST_F(FilePreviewTest, ScreenReadersAreToldWhichPageIsShown) {
     EXPECT_EQ(name(), QStringLiteral("Page %1 of %1").arg(pages));
 }
 
+// A report of drawings is shown as any other: each page at every zoom, its fills in their
+// colours where their inches put them, landscape pages wider than high.
+TEST_F(FilePreviewTest, PagesOfDrawingsAreShownAtEveryZoomAndPage) {
+    testing_support::ScopedWorkDir dir;
+    struct Orientation {
+        reporting::PageOrientation orientation;
+        bool wide;
+    };
+    for (const Orientation o : {Orientation{reporting::PageOrientation::Portrait, false},
+                                Orientation{reporting::PageOrientation::Landscape, true}}) {
+        SCOPED_TRACE(o.wide ? "landscape" : "portrait");
+        preview->Finish();
+        preview->FileName = dir.file(QStringLiteral("Charts.TMP"));
+        samples::WriteChartReportFile(preview->FileName, o.orientation);
+        preview->Start();
+        ASSERT_EQ(preview->PageCount(), 2);
+        const reporting::ReportDocument& document = preview->Document();
+        for (const double zoom : {50.0, 150.0}) {
+            for (int page = 1; page <= 2; ++page) {
+                SCOPED_TRACE(testing::Message() << zoom << "% page " << page);
+                preview->SetZoomFactor(zoom);
+                preview->ShowPage(page);
+                const QRect paper = preview->PageRectInImage();
+                EXPECT_EQ(paper.width() > paper.height(), o.wide);
+                const QImage image = preview->ShownPageImage();
+                const double ratio = image.devicePixelRatio();
+                const double scale = paper.width() / document.PaperWidth;
+                // In every opaque rectangle of a twentieth of an inch or more each way (the
+                // legend's swatches, the map's cells), clear of the figure in its middle, its
+                // colour.
+                int seen = 0;
+                for (const reporting::DrawingItem& drawing :
+                     document.Pages[std::size_t(page - 1)].Drawings) {
+                    if (!drawing.Fill || drawing.Fill->Alpha != 255 || drawing.Points.size() != 4)
+                        continue;
+                    const reporting::ReportPoint corner = drawing.Points[0];
+                    const reporting::ReportPoint opposite = drawing.Points[2];
+                    const double w = opposite.X - corner.X;
+                    const double h = opposite.Y - corner.Y;
+                    if (w < 0.05 || h < 0.05)
+                        continue;
+                    const QPointF at =
+                        QPointF(paper.topLeft()) +
+                        QPointF(corner.X + w / 4, corner.Y + std::min(h / 2, 0.12)) * scale;
+                    const QColor shown = image.pixelColor((at * ratio).toPoint());
+                    const QColor fill(drawing.Fill->Red, drawing.Fill->Green, drawing.Fill->Blue);
+                    EXPECT_LE(std::abs(shown.red() - fill.red()) +
+                                  std::abs(shown.green() - fill.green()) +
+                                  std::abs(shown.blue() - fill.blue()),
+                              6)
+                        << shown.name().toStdString() << " for " << fill.name().toStdString();
+                    ++seen;
+                }
+                EXPECT_GE(seen, page == 2 ? 21 * 11 : 1);
+            }
+        }
+    }
+}
+
 } // namespace

@@ -96,6 +96,46 @@ TEST(ReportDumpTest, CharactersATerminalWouldActOnOrHideAreEscaped) {
         EXPECT_EQ(lines[4 + qsizetype(i)].section(QLatin1Char('\t'), 6), cases[i].shown) << i;
 }
 
+// Drawings stand in drawing order among the texts, with their outline, fill and points; texts
+// that are coloured or turned say so after their style.
+TEST(ReportDumpTest, ListsDrawingsAmongTheTexts) {
+    ScopedWorkDir dir;
+    using reporting::ReportColor;
+    using reporting::ReportPen;
+    reporting::ReportDocument document;
+    document.Title = QStringLiteral("Plan");
+    document.PaperWidth = 11;
+    document.PaperHeight = 8.5;
+    reporting::ReportPage page;
+    page.Drawings.push_back(
+        {0, {{1, 1}, {2.5, 1.25}}, false, ReportPen{{16, 64, 140, 255}, 1.5, {}}, {}});
+    page.Items.push_back({QStringLiteral("Arial"), 8, false, 1, 2, QStringLiteral("$0")});
+    page.Items.push_back({QStringLiteral("Arial"), 8, true, 0.5, 4, QStringLiteral("Balance"),
+                          ReportColor{200, 60, 20, 255}, 90});
+    page.Drawings.push_back({2,
+                             {{1, 5}, {4, 5}, {4, 6}},
+                             true,
+                             ReportPen{{}, 0.5, reporting::LineStyle::Dashed},
+                             ReportColor{96, 150, 210, 160}});
+    page.Drawings.push_back({2, {{1, 5}, {4, 5}, {4, 6}}, true, {}, ReportColor{}});
+    document.Pages.push_back(page);
+    reporting::WriteReportFile(QStringLiteral("drawn.TMP"), document);
+
+    const DumpRun run = ReportDump({QStringLiteral("drawn.TMP")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out,
+              QStringLiteral("title\tPlan\n"
+                             "copies\t1\n"
+                             "paper\t11.000\t8.500\n"
+                             "pages\t1\n"
+                             "1\tpolyline\t#10408CFF 1.5pt solid\tnone\t1.000,1.000 2.500,1.250\n"
+                             "1\t1.000\t2.000\tArial\t8\tregular\t$0\n"
+                             "1\t0.500\t4.000\tArial\t8\tbold color=#C83C14FF angle=90\tBalance\n"
+                             "1\tpolygon\t#000000FF 0.5pt dashed\t#6096D2A0\t"
+                             "1.000,5.000 4.000,5.000 4.000,6.000\n"
+                             "1\tpolygon\tnone\t#000000FF\t1.000,5.000 4.000,5.000 4.000,6.000\n"));
+}
+
 TEST(ReportDumpTest, BadFilesGiveTheReadersErrorAndStatusOne) {
     ScopedWorkDir dir;
     testing_support::WriteJunkFile(QStringLiteral("foreign.txt"));

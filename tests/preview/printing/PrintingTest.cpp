@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPageSize>
 #include <QPrintEngine>
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTransform>
 
 #include <QtTest/QTest>
 
@@ -93,6 +95,10 @@ protected:
         EXPECT_EQ(form->FilePreview->CurrentPage(), 2);
         EXPECT_EQ(form->FilePreview->ZoomFactor(), zoom);
     }
+
+    // Prints the report file `file` from the preview and saves it as `pdf` from the same
+    // preview; returns the job that the queue saved in `jobs`, empty when none came.
+    QString PrintAndSave(const QString& jobs, const QString& file, const QString& pdf);
 
     testing_support::ScopedWorkDir dir;
 };
@@ -233,6 +239,16 @@ QString NewJob(const QString& jobs, const QStringList& before) {
     return job;
 }
 
+QString PrintingTest::PrintAndSave(const QString& jobs, const QString& file, const QString& pdf) {
+    const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
+    PointAt(file);
+    Showing([&] {
+        QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
+        report::SaveReportPdf(form->FilePreview->Document(), pdf);
+    });
+    return NewJob(jobs, before);
+}
+
 QString SavedField(const QString& job, const char* suffix) {
     QFile file(job.chopped(4) + QLatin1String(suffix));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
@@ -344,14 +360,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
         EXPECT_NEAR(document.PaperWidth, inches.width(), 0.01);
         EXPECT_NEAR(document.PaperHeight, inches.height(), 0.01);
 
-        const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
         const QString pdf = dir.file(QStringLiteral("saved.pdf"));
-        PointAt(file);
-        Showing([&] {
-            QTest::mouseClick(form->sbtnPrint, Qt::LeftButton);
-            report::SaveReportPdf(form->FilePreview->Document(), pdf);
-        });
-        const QString job = NewJob(jobs, before);
+        const QString job = PrintAndSave(jobs, file, pdf);
         ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
         EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("ReportPrinter Report"));
         ExpectPortraitJob(job, QLatin1String(paper.name), QStringLiteral("one-sided"), 2, paper.id);
@@ -362,6 +372,64 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
         EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")),
                   QString::number(document.Pages.size()));
         EXPECT_EQ(pdf_tools::PageTextsWithoutBlanks(pdf), pdf_tools::PageTextsWithoutBlanks(job));
+    }
+}
+
+// Page `page` of `pdf` drawn by poppler at 20 dpi.
+QImage PdfPageImage(const QString& pdf, int page) {
+    const QString n = QString::number(page);
+    const QString out = pdf + QStringLiteral("-") + n;
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+             QStringLiteral("20"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, out});
+    return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// A report that follows the set-up's landscape prints every page, charts and all, turned a
+// quarter clockwise onto the portrait sheets of the set-up's paper: the sheets, turned back,
+// are the pages that Save as PDF writes from the same preview.
+TEST_F(CupsPrinting, ALandscapeReportPrintsItsPagesTurnedOntoPortraitSheets) {
+    const QString jobs = Env("QUIMBLY_CUPS_JOBS");
+    ASSERT_FALSE(jobs.isEmpty()) << "QUIMBLY_CUPS_JOBS is not set";
+    const PrinterSetUp setUp(QPageSize::A4, QPageLayout::Landscape, 1, QPrinter::DuplexNone);
+    const QString file = dir.file(QStringLiteral("Charts.TMP"));
+    samples::WriteChartReportFile(file, reporting::PageOrientation::AsPrinterSetup);
+    const reporting::ReportDocument document = reporting::ReadReportFile(file);
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Inch);
+    EXPECT_NEAR(document.PaperWidth, a4.height(), 0.01);
+    EXPECT_NEAR(document.PaperHeight, a4.width(), 0.01);
+
+    const QString pdf = dir.file(QStringLiteral("saved.pdf"));
+    const QString job = PrintAndSave(jobs, file, pdf);
+    ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
+    ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 1, QPageSize::A4);
+    ASSERT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("2"));
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        const QImage saved = PdfPageImage(pdf, page);
+        const QImage printed = PdfPageImage(job, page).transformed(QTransform().rotate(-90));
+        ASSERT_GT(saved.width(), saved.height());
+        ASSERT_EQ(printed.size(), saved.size());
+        // The same drawing, compared a few pixels at a time, so that an edge that falls into
+        // the next pixel of the turned sheet counts for nothing; a page turned the other way,
+        // or mirrored, would differ by about twice its ink.
+        constexpr int Block = 4;
+        qint64 difference = 0, ink = 0;
+        for (int by = 0; by + Block <= saved.height(); by += Block)
+            for (int bx = 0; bx + Block <= saved.width(); bx += Block) {
+                qint64 a = 0, b = 0;
+                for (int y = by; y < by + Block; ++y)
+                    for (int x = bx; x < bx + Block; ++x) {
+                        a += 3 * 255 - qRed(saved.pixel(x, y)) - qGreen(saved.pixel(x, y)) -
+                             qBlue(saved.pixel(x, y));
+                        b += 3 * 255 - qRed(printed.pixel(x, y)) - qGreen(printed.pixel(x, y)) -
+                             qBlue(printed.pixel(x, y));
+                    }
+                difference += std::abs(a - b);
+                ink += a;
+            }
+        EXPECT_GT(ink, 0);
+        EXPECT_LT(difference, ink / 20);
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes real drawdown reports into a folder, as the seed corpus of the report reader's fuzz
 // run: the four questions, the worked example under two regional settings, narrow and A4
-// paper, N = 0 and a thousand-year report.
+// paper, N = 0 and a thousand-year report; and a report of drawings (a line chart and a map)
+// in portrait and in landscape.
 //
 //   report_fuzz_seeds FOLDER
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
             samples::WriteReportFile(folder.filePath(QString::fromLatin1(seed.name) + ".rpt"),
                                      seed.drawdownCase);
         }
+        regional::RegionalSettings::SetCurrent(European());
+        reporting::PrinterDevice::Global().SetPaperSizeOverride(QSizeF(8.27, 11.69));
+        samples::WriteChartReportFile(folder.filePath(QStringLiteral("charts.rpt")));
+        samples::WriteChartReportFile(folder.filePath(QStringLiteral("charts-landscape.rpt")),
+                                      reporting::PageOrientation::Landscape);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "report_fuzz_seeds: %s\n", error.what());
         return 1;

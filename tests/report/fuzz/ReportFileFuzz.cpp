@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the report file reader: any bytes must either decode or raise a
 // ReportError, never crash, leak or read out of bounds; what decodes must survive being
-// written and read again unchanged.
+// written and read again unchanged, and every drawing it holds must be one the writer could
+// have recorded on its paper.
 
 #include "platform/reporting/ReportFile.h"
 
@@ -16,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const reporting::ReportDocument document = reporting::DecodeReport(bytes);
         if (!(reporting::DecodeReport(reporting::EncodeReport(document)) == document))
             std::abort();
+        for (const reporting::ReportPage& page : document.Pages)
+            for (const reporting::DrawingItem& drawing : page.Drawings)
+                if (reporting::DrawingFault(drawing, document.PaperWidth, document.PaperHeight))
+                    std::abort();
     } catch (const reporting::ReportError&) {
     }
     return 0;
