@@ -325,9 +325,10 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     if (top.value(QLatin1String("format")).toString() != QLatin1String(PlanFormatName))
         NotAPlan();
     const int version = CheckVersion(top);
-    CheckKeys(top, {"format", "version", "A",      "W",     "R",     "I",
-                    "N",      "source",  "sigma",  "paths", "seed",  "returns_file",
-                    "stocks", "fee",     "target", "rule",  "floor", "ceiling",
+    CheckKeys(top, {"format", "version", "A",         "W",      "R",          "I",
+                    "N",      "source",  "sigma",     "paths",  "seed",       "returns_file",
+                    "from",   "to",      "bootstrap", "stocks", "stocks_end", "fee",
+                    "target", "rule",    "cape_a",    "cape_b", "floor",      "ceiling",
                     "people", "income"},
               {}, "a plan");
 
@@ -340,8 +341,24 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
             Fail(fault);
         field.set(inputs, value);
     }
+    for (const StrategyNumber& number : StrategyNumbers) {
+        if (!top.contains(QLatin1String(number.limits.key)))
+            continue;
+        if (version < 2)
+            Fail(Key(number.limits.key) + " is not a field of a plan of version 1; plans of " +
+                 "version 2 hold it");
+        const double value = Number(top, number.limits.key, {});
+        if (std::string fault = NumberFault(number.limits, value); !fault.empty())
+            Fail(fault);
+        number.set(inputs, value);
+    }
     inputs.source = Word(top, "source", SourceNames, inputs.source);
     inputs.rule = Word(top, "rule", RuleNames, inputs.rule);
+    if (version < 2 && !RuleOfVersion1(inputs.rule))
+        Fail("\"rule\" \"" + std::string(NameOf(RuleNames, inputs.rule)) +
+             "\" is not a rule of a plan of version 1; plans of version 2 hold it");
+    if (std::string fault = StrategyFault(inputs); !fault.empty())
+        Fail(fault);
     inputs.returnsFile = Text(top, "returns_file", {});
     if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
         Fail(fault);
