@@ -3,6 +3,7 @@
 // closing with unsaved changes, the recent plans, and the inputs kept for the next opening.
 
 #include "chart/IncomeTable.h"
+#include "chart/PlanKeeping.h"
 #include "chart/StressU.h"
 #include "plan/PlanFile.h"
 #include "plan/Utf8Text.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,7 +34,6 @@ namespace {
 const QString LastInputsKey = QStringLiteral("StressTest/LastInputs");
 const QString RecentPlansKey = QStringLiteral("StressTest/RecentPlans");
 const QString PlanFileKey = QStringLiteral("StressTest/PlanFile");
-constexpr int MaxRecentPlans = 5;
 
 QString PlanFilter() {
     return QCoreApplication::translate("TfrmStress", "Quimbly plans (*.%1)")
@@ -63,7 +64,7 @@ plan::PlanInputs TfrmStress::CurrentInputs() const {
     return in;
 }
 
-void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
+void TfrmStress::ApplyInputs(const plan::PlanInputs& in, const QString& planFile) {
     applying_ = true;
     edtA->setValue(in.A);
     edtW->setValue(in.W);
@@ -80,6 +81,9 @@ void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
     edtFloor->setValue(in.floor);
     edtCeiling->setValue(in.ceiling);
     tblIncome->SetItems(in.income);
+    // The plan's returns file is its own whatever its source, kept as it names it; the one
+    // read for an earlier plan is another's.
+    SetReturnsFile(plan::Utf8Text(in.returnsFile));
     switch (in.source) {
     case plan::SourceKind::Lognormal:
         UseLognormal();
@@ -88,10 +92,15 @@ void TfrmStress::ApplyInputs(const plan::PlanInputs& in) {
         UseHistory();
         break;
     case plan::SourceKind::File:
-        // A file that has moved is reported (LoadReturnsFile says why); the plan opens with
-        // the lognormal model.
-        if (!LoadReturnsFile(plan::Utf8Text(in.returnsFile)))
-            UseLognormal();
+        // A file that cannot be read (it has moved) stays the plan's source: the plan shows no
+        // figures that are not its own until the file is found or another source chosen.
+        if (!ReadReturnsFile(filePath_))
+            forms::Application::ShowErrorMessage(
+                chart::UnreadableReturnsFileMessage(planFile, filePath_, fileProblem_));
+        sourceKind_ = SourceKind::File;
+        history_ = file_;
+        ShowSource();
+        FieldsChanged();
         break;
     }
     applying_ = false;
@@ -116,7 +125,7 @@ bool TfrmStress::OpenPlan(const QString& fileName) {
                 .arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
-    ApplyInputs(inputs);
+    ApplyInputs(inputs, fileName);
     lblNote->setVisible(false);
     SetPlanFile(QFileInfo(fileName).absoluteFilePath());
     NoteRecent(planFile_);
@@ -134,7 +143,11 @@ void TfrmStress::SavePlan(const QString& fileName) {
 bool TfrmStress::mmSavePlanClick() {
     if (planFile_.isEmpty())
         return mmSavePlanAsClick();
-    SavePlan(planFile_);
+    // A plan as it was opened is its file as it is: nothing to write.
+    if (chart::SaveWrites(planModified_, planFile_))
+        SavePlan(planFile_);
+    else
+        NoteRecent(planFile_);
     return true;
 }
 
@@ -215,16 +228,13 @@ void TfrmStress::closeEvent(QCloseEvent* event) {
 }
 
 QStringList TfrmStress::RecentPlans() const {
-    return forms::ProgramSettings()->value(RecentPlansKey).toStringList();
+    return chart::RecentPlansShown(forms::ProgramSettings().List(RecentPlansKey));
 }
 
 void TfrmStress::NoteRecent(const QString& fileName) {
-    QStringList recent = RecentPlans();
-    recent.removeAll(fileName);
-    recent.prepend(fileName);
-    while (recent.size() > MaxRecentPlans)
-        recent.removeLast();
-    forms::ProgramSettings()->setValue(RecentPlansKey, recent);
+    forms::ProgramSettings().SetValues(
+        {{RecentPlansKey,
+          QJsonArray::fromStringList(chart::RecentPlansAfter(RecentPlans(), fileName))}});
     FillRecentMenu();
 }
 
@@ -247,14 +257,14 @@ void TfrmStress::FillRecentMenu() {
 }
 
 void TfrmStress::KeepInputs() const {
-    const auto settings = forms::ProgramSettings();
-    settings->setValue(LastInputsKey, plan::PlanBytes(CurrentInputs()));
-    settings->setValue(PlanFileKey, planFile_);
+    forms::ProgramSettings().SetValues(
+        {{LastInputsKey, QString::fromUtf8(plan::PlanBytes(CurrentInputs()))},
+         {PlanFileKey, planFile_}});
 }
 
 bool TfrmStress::RestoreInputs() {
-    const auto settings = forms::ProgramSettings();
-    const QByteArray kept = settings->value(LastInputsKey).toByteArray();
+    const forms::Settings& settings = forms::ProgramSettings();
+    const QByteArray kept = settings.Text(LastInputsKey).toUtf8();
     if (kept.isEmpty())
         return false;
     plan::PlanInputs inputs;
@@ -265,8 +275,9 @@ bool TfrmStress::RestoreInputs() {
         // the fields start as new, as they would with nothing kept.
         return false;
     }
-    ApplyInputs(inputs);
-    planFile_ = settings->value(PlanFileKey).toString();
+    const QString keptPlanFile = settings.Text(PlanFileKey);
+    ApplyInputs(inputs, keptPlanFile);
+    planFile_ = keptPlanFile;
     // Unsaved changes, if any, are the inputs themselves: the plan's file may hold others.
     plan::PlanInputs saved;
     bool same = false;

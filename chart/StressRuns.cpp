@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -97,6 +98,13 @@ std::optional<TfrmStress::Inputs> TfrmStress::ReadInputs(QString& problem) const
                           .arg(fields.N);
             return std::nullopt;
         }
+    // The plan's figures come from its own returns file or from none.
+    if (returnsFileMissing()) {
+        problem = tr("No figures: the returns file %1 cannot be read (%2). Find the File... "
+                     "says where it is now.")
+                      .arg(QFileInfo(filePath_).fileName(), fileProblem_);
+        return std::nullopt;
+    }
     Inputs in;
     try {
         // The returns file as read when it was chosen, not read again for every run.
@@ -233,6 +241,13 @@ void TfrmStress::StartMapIfWanted() {
     if (tabViews->currentWidget() != mapSuccess || !current_ || mapCurrent_ || mapRunning_ ||
         !shownInputs_)
         return;
+    // A map beyond its work's cap is not worked out (nor is the map of other inputs shown).
+    const std::string tooMuch = fields::MapWorkProblem(shown_->paths, shownInputs_->plan.N);
+    if (!tooMuch.empty()) {
+        mapSuccess->Clear();
+        lblStatus->setText(tr("The map %1.").arg(Text(tooMuch)));
+        return;
+    }
     mapRunning_ = true;
     const int cells = static_cast<int>(stress::MapRates().size() * stress::MapRows(false).size());
     pbRun->setRange(0, cells);

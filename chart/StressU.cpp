@@ -183,8 +183,14 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     lblSource = wrapped("lblSource");
     btnReturnsFile = new QPushButton(tr("Returns from F&ile..."), this);
     btnReturnsFile->setObjectName(QStringLiteral("btnReturnsFile"));
+    // Shown while the plan's returns file cannot be read.
+    btnFindReturnsFile = new QPushButton(tr("Fi&nd the File..."), this);
+    btnFindReturnsFile->setObjectName(QStringLiteral("btnFindReturnsFile"));
+    btnFindReturnsFile->setToolTip(tr("Say where the plan's returns file is now"));
+    btnFindReturnsFile->setVisible(false);
     auto* sourceButtons = new QHBoxLayout;
     sourceButtons->addWidget(btnReturnsFile);
+    sourceButtons->addWidget(btnFindReturnsFile);
     sourceButtons->addStretch();
     side->addLayout(sourceButtons);
 
@@ -342,6 +348,9 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmSaveChart->setObjectName(QStringLiteral("mmSaveChart"));
     mmReturnsFile = mmFile->addAction(tr("Returns from F&ile..."));
     mmReturnsFile->setObjectName(QStringLiteral("mmReturnsFile"));
+    mmFindReturnsFile = mmFile->addAction(tr("Fin&d Returns File..."));
+    mmFindReturnsFile->setObjectName(QStringLiteral("mmFindReturnsFile"));
+    mmFindReturnsFile->setEnabled(false);
     mmExportPaths = mmFile->addAction(tr("&Export Paths CSV..."));
     mmExportPaths->setObjectName(QStringLiteral("mmExportPaths"));
     mmFile->addSeparator();
@@ -357,6 +366,9 @@ TfrmStress::TfrmStress(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     });
     connect(btnReturnsFile, &QPushButton::clicked, this, askReturnsFile);
     connect(mmReturnsFile, &QAction::triggered, this, askReturnsFile);
+    auto findReturnsFile = forms::Guarded([this] { FindReturnsFile(); });
+    connect(btnFindReturnsFile, &QPushButton::clicked, this, findReturnsFile);
+    connect(mmFindReturnsFile, &QAction::triggered, this, findReturnsFile);
     connect(cbxSource, &QComboBox::activated, this,
             forms::Guarded([this](int index) { ChooseSource(index); }));
     connect(mmExportPaths, &QAction::triggered, this,
@@ -436,10 +448,9 @@ void TfrmStress::keyPressEvent(QKeyEvent* event) {
         QMainWindow::keyPressEvent(event);
 }
 
-bool TfrmStress::LoadReturnsFile(const QString& fileName) {
-    QString problem;
-    std::optional<Inputs> inputs = ReadInputs(problem);
-    const int N = inputs ? inputs->plan.N : static_cast<int>(std::lround(edtN->value()));
+std::optional<stress::ReturnsTable> TfrmStress::ReadReturnsTable(const QString& fileName,
+                                                                 QString& problem) {
+    const int N = std::max(1, static_cast<int>(std::lround(edtN->value())));
     // Read on a thread of its own: the largest file takes a good part of a second, and the
     // window keeps drawing meanwhile (it takes no input until the file is read).
     std::optional<stress::ReturnsTable> table;
@@ -465,15 +476,54 @@ bool TfrmStress::LoadReturnsFile(const QString& fileName) {
         lblStatus->setText(status);
     }
     if (!table) {
-        forms::Application::ShowErrorMessage(
-            tr("%1: %2").arg(QDir::toNativeSeparators(fileName), problemReading));
-        return false;
+        problem = problemReading;
+        return std::nullopt;
     }
     table->name = QFileInfo(fileName).fileName().toStdString();
+    return table;
+}
+
+void TfrmStress::SetReturnsFile(const QString& fileName) {
+    filePath_ = fileName;
+    file_.reset();
+    fileProblem_.clear();
+}
+
+bool TfrmStress::ReadReturnsFile(const QString& fileName) {
+    QString problem;
+    std::optional<stress::ReturnsTable> table = ReadReturnsTable(fileName, problem);
+    if (!table) {
+        fileProblem_ = problem;
+        return false;
+    }
+    SetReturnsFile(QFileInfo(fileName).absoluteFilePath());
     file_ = std::move(table);
-    filePath_ = QFileInfo(fileName).absoluteFilePath();
+    return true;
+}
+
+bool TfrmStress::LoadReturnsFile(const QString& fileName) {
+    QString problem;
+    std::optional<stress::ReturnsTable> table = ReadReturnsTable(fileName, problem);
+    if (!table) {
+        forms::Application::ShowErrorMessage(
+            tr("%1: %2").arg(QDir::toNativeSeparators(fileName), problem));
+        return false;
+    }
+    SetReturnsFile(QFileInfo(fileName).absoluteFilePath());
+    file_ = std::move(table);
     UseFile();
     return true;
+}
+
+void TfrmStress::FindReturnsFile() {
+    // Where it was, or what is left of that: its folder, else the plan's.
+    QString start = filePath_;
+    if (!QFileInfo(QFileInfo(start).absolutePath()).isDir() && !planFile_.isEmpty())
+        start = QDir(QFileInfo(planFile_).absolutePath()).filePath(QFileInfo(start).fileName());
+    const QString name = QFileDialog::getOpenFileName(this, tr("Find the Returns File"), start,
+                                                      tr("Returns (*.csv *.txt);;All files (*)"));
+    if (!name.isEmpty())
+        LoadReturnsFile(name);
 }
 
 bool TfrmStress::UseFile() {
@@ -511,11 +561,14 @@ void TfrmStress::ChooseSource(int index) {
         UseHistory();
         return;
     case SourceKind::File:
-        // The file read last comes back at once; with none, one is asked for, and the
-        // selector shows the source there was until it is read.
-        if (!UseFile()) {
+        // The plan's returns file comes back at once, read now if it was not; with none, or
+        // one that cannot be read, one is asked for, and the selector shows the source there
+        // was until it is read.
+        if (UseFile() || (!filePath_.isEmpty() && ReadReturnsFile(filePath_) && UseFile()))
+            return;
+        {
             const QString name =
-                QFileDialog::getOpenFileName(this, tr("Returns from File"), QString(),
+                QFileDialog::getOpenFileName(this, tr("Returns from File"), filePath_,
                                              tr("Returns (*.csv *.txt);;All files (*)"));
             if (!name.isEmpty())
                 LoadReturnsFile(name);
@@ -527,7 +580,12 @@ void TfrmStress::ChooseSource(int index) {
 void TfrmStress::ShowSource() {
     cbxSource->setCurrentIndex(static_cast<int>(sourceKind_));
     cbxSource->setItemText(static_cast<int>(SourceKind::File),
-                           file_ ? tr("File %1").arg(Text(file_->name)) : tr("Returns file..."));
+                           filePath_.isEmpty()
+                               ? tr("Returns file...")
+                               : tr("File %1").arg(QFileInfo(filePath_).fileName()));
+    const bool missing = returnsFileMissing();
+    btnFindReturnsFile->setVisible(missing);
+    mmFindReturnsFile->setEnabled(missing);
     const bool lognormal = sourceKind_ == SourceKind::Lognormal;
     const auto rule = static_cast<stress::SpendingRule>(cbxRule->currentIndex());
     // A history gives the returns and the inflation: the model's inputs and R and I change
@@ -544,6 +602,12 @@ void TfrmStress::ShowSource() {
     edtStocks->setEnabled(history_ && history_->stocksAndBonds);
     if (lognormal) {
         lblSource->setText(tr("Returns: lognormal, mean R and volatility σ"));
+        return;
+    }
+    if (missing) {
+        lblSource->setText(tr("Returns from %1, which cannot be read: %2. Find the File... says "
+                              "where it is now; another source leaves it.")
+                               .arg(QDir::toNativeSeparators(filePath_), fileProblem_));
         return;
     }
     if (sourceKind_ == SourceKind::History) {

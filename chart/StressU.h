@@ -84,6 +84,7 @@ public:
     entry::NumericField* edtCeiling;
     QComboBox* cbxSource;
     QPushButton* btnReturnsFile;
+    QPushButton* btnFindReturnsFile;
     QLabel* lblNote;
     QLabel* lblSource;
     QLabel* lblSuccess;
@@ -115,6 +116,7 @@ public:
     QAction* mmPrint;
     QAction* mmSaveChart;
     QAction* mmReturnsFile;
+    QAction* mmFindReturnsFile;
     QAction* mmExportPaths;
     QAction* mmNewPlan;
     QAction* mmOpenPlan;
@@ -135,6 +137,13 @@ public:
     // Reads a returns file as the source of the paths; on a fault, tells the user (with the
     // line) and keeps the source there was. Returns whether the file was taken.
     bool LoadReturnsFile(const QString& fileName);
+    // The returns file the plan names (kept whatever the source, as the plan keeps it), and
+    // whether it is the source but could not be read: then no figures are shown as the
+    // plan's, and Find the File (FindReturnsFile) asks where it is now.
+    const QString& returnsFile() const { return filePath_; }
+    bool returnsFileMissing() const { return sourceKind_ == SourceKind::File && !file_; }
+    // Asks where the plan's returns file is now, starting where it was, and reads it.
+    void FindReturnsFile();
     // Back to the lognormal model.
     void UseLognormal();
     // The built-in U.S. history.
@@ -156,9 +165,9 @@ public:
     void PrintChart();
     // The inputs in the fields as a plan (as typed: they may not all be in range).
     plan::PlanInputs CurrentInputs() const;
-    // Fills every field and the source from a plan; a returns file that cannot be read is
-    // reported, and the lognormal model is chosen instead.
-    void ApplyInputs(const plan::PlanInputs& inputs);
+    // Fills every field and the source from a plan (kept in `planFile`, if any, which messages
+    // name); a returns file that cannot be read is reported, and stays the source, missing.
+    void ApplyInputs(const plan::PlanInputs& inputs, const QString& planFile = {});
     // Opens a plan file into the window; on a fault, tells the user (naming the file and the
     // field) and keeps what the window had. Returns whether it was opened.
     bool OpenPlan(const QString& fileName);
@@ -237,6 +246,13 @@ private:
     // Draws the shown figures in the money the check box asks for.
     void DrawChart();
     void ChooseSource(int index);
+    // Names the plan's returns file; what was read of another is forgotten.
+    void SetReturnsFile(const QString& fileName);
+    // Reads `fileName` (on a thread of its own, the window drawing meanwhile); the table, or
+    // nothing with the reason in `problem`.
+    std::optional<stress::ReturnsTable> ReadReturnsTable(const QString& fileName, QString& problem);
+    // Reads the plan's returns file quietly: returns whether it was read, else keeps why not.
+    bool ReadReturnsFile(const QString& fileName);
     void SetPlanFile(const QString& fileName);
     void SetModified(bool modified);
     void ShowTitle();
@@ -249,8 +265,9 @@ private:
 
     SourceKind sourceKind_ = SourceKind::Lognormal;
     std::optional<stress::ReturnsTable> history_; // the table paths come from, if any
-    std::optional<stress::ReturnsTable> file_;    // the returns file read last
-    QString filePath_;                            // and its path
+    std::optional<stress::ReturnsTable> file_;    // the plan's returns file, when read
+    QString filePath_;                            // its path, whatever the source
+    QString fileProblem_;                         // why it could not be read
     QString planFile_;
     bool planModified_ = false;
     bool applying_ = false; // filling the fields from a plan: no change of the user's

@@ -8,6 +8,7 @@
 #include "platform/reporting/SaveFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <unistd.h>
@@ -38,11 +39,50 @@ void PrintError(const QString& text) {
     reporting::WriteAll(STDERR_FILENO, text.toUtf8());
 }
 
+namespace {
+
+// The number of the program's open file that a name of the system stands for: /dev/stdout,
+// /dev/fd/1, /proc/self/fd/1 and the process's own /proc/PID/fd/1 are 1, written however
+// (/dev//stdout, /dev/./stdout); -1 for any other name.
+int StreamNumber(const QString& fileName) {
+    const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    static const QLatin1String streams[] = {
+        QLatin1String("/dev/stdin"), QLatin1String("/dev/stdout"), QLatin1String("/dev/stderr")};
+    for (int k = 0; k < 3; ++k)
+        if (path == streams[k])
+            return k;
+    const QString own = QStringLiteral("/proc/%1/fd/").arg(::getpid());
+    for (const QString& folder : {QStringLiteral("/dev/fd/"), QStringLiteral("/proc/self/fd/"),
+                                  QStringLiteral("/proc/thread-self/fd/"), own}) {
+        if (!path.startsWith(folder))
+            continue;
+        bool number = false;
+        const int fd = QStringView(path).mid(folder.size()).toInt(&number);
+        // Digits alone: "/dev/fd/+1" or "/dev/fd/01" name no stream.
+        if (number && fd >= 0 && QString::number(fd) == QStringView(path).mid(folder.size()))
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool IsStandardOutput(const QString& fileName) {
-    return fileName == QLatin1String("-") || fileName == QLatin1String("/dev/stdout");
+    return fileName == QLatin1String("-") || StreamNumber(fileName) == STDOUT_FILENO;
 }
 
 void CheckOutputNames(const QList<QPair<QString, QString>>& outputs) {
+    // Every file is checked as its write would check it before the work is done: a device, a
+    // folder or another stream of the system (/dev/stderr) is refused now, not after it.
+    for (const auto& [option, fileName] : outputs) {
+        if (IsStandardOutput(fileName))
+            continue;
+        try {
+            reporting::CheckTarget(fileName);
+        } catch (const reporting::ReportError& error) {
+            throw OutputError(QString::fromUtf8(error.what()));
+        }
+    }
     for (qsizetype i = 0; i < outputs.size(); ++i)
         for (qsizetype j = 0; j < i; ++j) {
             const QString& a = outputs[j].second;

@@ -69,12 +69,15 @@ void PrintBytes(const QByteArray& bytes);
 // Standard error, in UTF-8.
 void PrintError(const QString& text);
 
-// An output file's name given to an option: "-" (and /dev/stdout, which would otherwise be
-// replaced as a link) stands for standard output.
+// An output file's name given to an option: "-" stands for standard output, and so does
+// every name of the system for it (/dev/stdout, /dev/fd/1, /proc/self/fd/1, written however),
+// which would otherwise be replaced as a link.
 bool IsStandardOutput(const QString& fileName);
 
-// The command's output files, given by option ("--pdf") and name. A name given twice, or
-// standard output given twice, is a UsageProblem; checked before any work is done.
+// The command's output files, given by option ("--pdf") and name, checked before any work is
+// done. A name given twice, or standard output given twice, is a UsageProblem; a target that
+// the write would refuse (a folder, a device, another stream of the system such as
+// /dev/stderr) is an OutputError with the write's message.
 void CheckOutputNames(const QList<QPair<QString, QString>>& outputs);
 
 // Whether writing the output file `output` would replace the file that `input` (a file the

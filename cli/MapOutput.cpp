@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unistd.h>
+
 namespace cli {
 
 namespace {
@@ -67,6 +69,26 @@ QString Table(const stress::SuccessMap& map, const std::vector<std::vector<doubl
 }
 
 } // namespace
+
+MapProgress::MapProgress() = default;
+
+MapProgress::~MapProgress() {
+    if (shown_)
+        PrintError(QLatin1Char('\r') + QString(width_, QLatin1Char(' ')) + QLatin1Char('\r'));
+}
+
+std::function<void(int, int)> MapProgress::Report() {
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    // Called by one of the map's threads at a time.
+    return [this](int done, int total) {
+        const QString line =
+            QStringLiteral("quimbly: working out the map: %1 of %2 cells").arg(done).arg(total);
+        width_ = std::max(width_, line.size());
+        shown_ = true;
+        PrintError(QLatin1Char('\r') + line);
+    };
+}
 
 QString MapJson(const stress::SuccessMap& map) {
     QString json = QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":%3")

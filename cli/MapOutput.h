@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 namespace cli {
 
@@ -23,5 +24,24 @@ QString MapJson(const stress::SuccessMap& map);
 // rows in the regional percent format. With the plan's people (one or two, `people`), a second
 // table of each cell's chance that the money lasts as long as someone lives, rounded down too.
 QString MapTable(const stress::SuccessMap& map, int N, std::size_t people = 0);
+
+// The map's progress on standard error while it is worked out, when standard error is a
+// terminal (a person waiting), one line rewritten in place: "quimbly: working out the map:
+// 57 of 231 cells"; the line is cleared when the object goes. Nothing for a script.
+class MapProgress {
+public:
+    MapProgress();
+    ~MapProgress();
+    MapProgress(const MapProgress&) = delete;
+    MapProgress& operator=(const MapProgress&) = delete;
+
+    // The report to give the map's run (stress::RunControl::progress); empty when standard
+    // error is no terminal.
+    std::function<void(int, int)> Report();
+
+private:
+    bool shown_ = false;
+    qsizetype width_ = 0;
+};
 
 } // namespace cli

@@ -22,6 +22,7 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanRun.h"
 #include "plan/Utf8Text.h"
+#include "platform/regional/NumberFormats.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 
@@ -139,7 +140,11 @@ void AddOptions(QCommandLineParser& parser) {
          QStringLiteral("Print the map of what survives instead of the figures: the percent of "
                         "paths that last N years for first-year withdrawals of 2% to 7% of A in "
                         "steps of 0.25% (W is not needed), by stock share 0 to 100% in steps "
-                        "of 10 (by volatility 0 to 20% in steps of 2 for the lognormal model).")});
+                        "of 10 (by volatility 0 to 20% in steps of 2 for the lognormal model). "
+                        "Its %1 cells times the paths times N may come to at most %2 "
+                        "path-years; its progress shows on a terminal.")
+             .arg(stress::MapCells())
+             .arg(Text(regional::FormatGroupedWhole(double(stress::MaxMapPathYears))))});
     parser.addOption({QStringLiteral("json"),
                       QStringLiteral("Print the figures (or the map) as one line of JSON.")});
 }
@@ -296,11 +301,21 @@ void RunStress(const QString& program, const QStringList& arguments) {
         // Too few years for the source; said before now for the options and the plan alike.
         throw UsageProblem(QString::fromStdString(error.what()));
     }
+    // The map's work is bounded; said before any of it is done.
+    if (map) {
+        const std::string tooMuch =
+            fields::MapWorkProblem(stress::PathCount(run.source, run.plan.N), run.plan.N);
+        if (!tooMuch.empty())
+            throw UsageProblem(QStringLiteral("--map ") + Text(tooMuch));
+    }
     std::optional<stress::Result> result;
     std::optional<stress::SuccessMap> successMap;
     try {
         if (map) {
-            successMap = stress::MapSuccess(run.plan, run.source, run.targetPercent);
+            MapProgress progress;
+            stress::RunControl control;
+            control.progress = progress.Report();
+            successMap = stress::MapSuccess(run.plan, run.source, run.targetPercent, control);
         } else {
             // The figures and a history's windows; no chart.
             stress::RunControl control;

@@ -227,9 +227,9 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                                    .arg(OptionName(fields::FieldOf(bound)), ruleWords));
         SetFromOption(parser, in, bound);
     }
-    // A plan's own bounds are as the window took them; bounds given here must make sense.
-    if ((Given(parser, StressInput::Floor) || Given(parser, StressInput::Ceiling)) &&
-        in.floor > 0 && in.ceiling > 0 && in.floor > in.ceiling)
+    // The plan's reader refuses its own floor above its ceiling under a rule that takes them;
+    // bounds given here, or a rule given here that takes the plan's, must make sense too.
+    if (stress::TakesBounds(in.rule) && in.floor > 0 && in.ceiling > 0 && in.floor > in.ceiling)
         throw UsageProblem(QStringLiteral("%1 is above %2")
                                .arg(Origin(parser, in, StressInput::Floor),
                                     Origin(parser, in, StressInput::Ceiling)));

@@ -9,6 +9,10 @@
 namespace fields {
 
 FieldFault CheckFieldValue(double value, const char* mask, double low, double high) {
+    // A count or a year that is no whole number is that first, wherever it lies.
+    if (std::isfinite(value) && std::trunc(value) != value &&
+        entry::PictureMask(mask).Decimals() == 0)
+        return FieldFault::TooManyDecimals;
     if (!std::isfinite(value) || value < low || value > high)
         return FieldFault::OutOfRange;
     // The field's own editor says what it holds: the value rounded to the mask's decimals,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/regional/NumberFormats.h"
+#include "stress/SuccessMap.h"
 
 namespace fields {
 
@@ -23,6 +24,16 @@ std::string Whole(double value) {
 
 std::string Years(int N) {
     return std::to_string(N) + (N == 1 ? " year" : " years");
+}
+
+std::string MapWorkProblem(std::int64_t paths, int N) {
+    const std::int64_t cells = stress::MapCells();
+    const std::int64_t work = cells * paths * N;
+    if (work <= stress::MaxMapPathYears)
+        return {};
+    return "would work out " + Whole(double(work)) + " path-years (" + std::to_string(cells) +
+           " cells of " + PathsSentence(paths) + " of " + Years(N) + "); a map works out at most " +
+           Whole(double(stress::MaxMapPathYears));
 }
 
 std::string PathsSentence(std::int64_t paths) {

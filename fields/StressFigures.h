@@ -73,6 +73,11 @@ std::string WindowsCsv(const std::vector<stress::WindowFigures>& windows);
 // percent, never rounded up to a share of paths that did not last ("96" for 0.9675).
 std::string MapCellText(double share);
 
+// Why a map of `paths` paths of N years is not worked out, after its subject ("The map",
+// "--map"): "would work out 6,930,000,000 path-years (231 cells of 1,000,000 paths of 30
+// years); a map works out at most 1,000,000,000"; empty when it is within the cap.
+std::string MapWorkProblem(std::int64_t paths, int N);
+
 // "1 year", "30 years".
 std::string Years(int N);
 

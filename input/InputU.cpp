@@ -12,6 +12,7 @@
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
 #include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/SaveFile.h"
 #include "preview/PrintPreviewU.h"
 #include "report/Calculation.h"
 #include "report/ReportExport.h"

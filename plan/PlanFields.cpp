@@ -132,19 +132,39 @@ std::string NumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string NumberFault(const NumberLimits& limits, double value) {
+std::string ShownNumber(double value, std::string_view written) {
+    // A number's text may run to the file's end; a message shows the start of it.
+    constexpr std::size_t MostShown = 40;
+    if (written.empty())
+        return NumberText(value);
+    if (written.size() <= MostShown)
+        return std::string(written);
+    return std::string(written.substr(0, MostShown)) + "\u2026";
+}
+
+std::string NumberFault(const NumberLimits& limits, double value, std::string_view written) {
     const fields::FieldFault fault =
         fields::CheckFieldValue(value, limits.mask, limits.low, limits.high);
     if (fault == fields::FieldFault::None)
         return {};
-    return std::string("\"") + limits.key + "\" " + NumberText(value) + " " +
+    return std::string("\"") + limits.key + "\" " + ShownNumber(value, written) + " " +
            fields::FaultWords(fault, limits.mask) + "; give " +
            fields::RangeWords(limits.mask, limits.low, limits.high);
 }
 
-std::string YearFault(const char* key, double year, int N) {
-    std::string fault = NumberFault({key, "####", 1, static_cast<double>(N)}, year);
+std::string YearFault(const char* key, double year, int N, std::string_view written) {
+    std::string fault = NumberFault({key, "####", 1, static_cast<double>(N)}, year, written);
     return fault.empty() ? fault : fault + ", the plan's \"N\"";
+}
+
+std::string BoundsFault(const PlanInputs& inputs, std::string_view floorWritten,
+                        std::string_view ceilingWritten) {
+    // Under the first rule the two are kept unused, as the window keeps its fields.
+    if (!stress::TakesBounds(inputs.rule) || !(inputs.floor > 0 && inputs.ceiling > 0) ||
+        !(inputs.floor > inputs.ceiling))
+        return {};
+    return "\"floor\" " + ShownNumber(inputs.floor, floorWritten) + " is above \"ceiling\" " +
+           ShownNumber(inputs.ceiling, ceilingWritten);
 }
 
 namespace {
@@ -262,6 +282,8 @@ std::string PlanFault(const PlanInputs& inputs) {
     if (std::string fault = StrategyFault(inputs); !fault.empty())
         return fault;
     if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
+        return fault;
+    if (std::string fault = BoundsFault(inputs); !fault.empty())
         return fault;
     if (inputs.income.size() > MaxIncomeItems)
         return "\"income\" has " + std::to_string(inputs.income.size()) +

@@ -38,13 +38,25 @@ extern const std::array<NumberField, 13> PlanNumbers;
 // An income item's amount: like A, or below zero for an expense, as far as its mask goes.
 inline constexpr NumberLimits IncomeAmountLimits{"amount", "$#,###,###,###.##", -999999999.99,
                                                  9999999999.99};
+// The reasons below show a number as `written` when it is given (the text a plan file has
+// for it, which the double read from it may not be), else as NumberText(value).
+
 // An income item's year (`key` is "first_year" or "last_year"): empty when it is a whole
 // number from 1 to the plan's N, else the reason.
-std::string YearFault(const char* key, double year, int N);
+std::string YearFault(const char* key, double year, int N, std::string_view written = {});
 
 // Empty when the field takes `value`; else the reason, e.g. "\"fee\" 12 is out of range;
 // give a number from 0.00 to 9.99 with at most 2 decimals".
-std::string NumberFault(const NumberLimits& limits, double value);
+std::string NumberFault(const NumberLimits& limits, double value, std::string_view written = {});
+
+// Empty unless the plan's rule takes a floor and a ceiling and both are set with the floor
+// above the ceiling: "\"floor\" 50000 is above \"ceiling\" 40000".
+std::string BoundsFault(const PlanInputs& inputs, std::string_view floorWritten = {},
+                        std::string_view ceilingWritten = {});
+
+// A number as a message shows it: `written` when given, cut short after a few dozen
+// characters, else NumberText(value).
+std::string ShownNumber(double value, std::string_view written);
 
 // An income item's name (UTF-8): empty when it may be one, else the reason, subject first
 // ("\"name\" is empty").

@@ -70,12 +70,14 @@
 // "benefit") "name", "amount" and "claim_age" are required, "full_retirement_age" defaults to
 // 67 and "person" to 1; in a person "age" is required, "mode" defaults to 88 and "dispersion"
 // to 10. A key that the file's version does not define is refused, so a misspelt key never
-// leaves its field at the default unnoticed.
+// leaves its field at the default unnoticed; so is a key that an object gives twice (a person
+// reads the first, a JSON reader keeps the last).
 //
 // What a plan may hold:
 // - A, W, R, I, N, sigma, paths, seed, stocks, fee, target: the ranges of the window's fields
 //   (fields/StressFields.h), their whole numbers whole and no more decimals than their masks;
-// - floor and ceiling: amounts like W (0 to 9999999999.99, 0: none);
+// - floor and ceiling: amounts like W (0 to 9999999999.99, 0: none); under a rule that takes
+//   them, the floor not above the ceiling when both are set;
 // - source: "lognormal", "history" or "file"; returns_file: the returns file's path, required
 //   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
 //   MaxPathBytes bytes and no NUL;
@@ -92,7 +94,8 @@
 // A file is at most MaxPlanFileBytes long and must be a regular file; a UTF-8 byte order mark
 // before the object is passed over.
 //
-// Errors are PlanErrors whose message names the file and the field, e.g.
+// Errors are PlanErrors whose message names the file and the field, with a number as the
+// file writes it, e.g.
 //     Cannot read plan file "old.qplan": "fee" 12 is out of range; give a number from 0.00
 //     to 9.99 with at most 2 decimals
 // Writing goes through the program's one safe-write routine (whole or not at all); its errors

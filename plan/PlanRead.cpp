@@ -5,8 +5,9 @@
 #include "plan/PlanFields.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanNames.h"
+#include "plan/PlanText.h"
 #include "plan/Utf8Text.h"
-#include "stress/BoundedFile.h"
+#include "platform/files/BoundedFile.h"
 #include "stress/QuotedText.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ public:
         throw PlanError("Cannot read plan file \"" + name_.toStdString() + "\": " + reason);
     }
 
-    PlanInputs Parse(const QByteArray& bytes) const;
+    PlanInputs Parse(const QByteArray& bytes);
 
 private:
     [[noreturn]] void NotAPlan() const {
@@ -67,8 +68,12 @@ private:
     // when the key is left out (nothing: it is required).
     double LifetimeNumber(const QJsonObject& object, fields::LifetimeInput input,
                           const std::string& context, std::optional<double> fallback) const;
+    // The file's own text for the number at `path` (PlanText.h).
+    std::string_view Written(const std::string& path) const { return text_.Number(path); }
+    void CheckDuplicates() const;
 
     QString name_;
+    PlanText text_;
 };
 
 const char* TypeWords(QJsonValue::Type type) {
@@ -130,13 +135,29 @@ double Plain(double value) {
 int Reader::CheckVersion(const QJsonObject& top) const {
     static_assert(PlanVersion == 2, "the versions read, in words");
     const double version = Number(top, "version", {});
+    const std::string shown = ShownNumber(version, Written("version"));
     if (std::trunc(version) == version && version > PlanVersion)
-        Fail("it is a plan of version " + NumberText(version) + "; this Quimbly reads plans of " +
+        Fail("it is a plan of version " + shown + "; this Quimbly reads plans of " +
              "versions 1 and 2 (a newer Quimbly wrote it)");
     if (version != 1 && version != 2)
-        Fail("\"version\" " + NumberText(version) + " is no plan version; this Quimbly reads 1 " +
-             "and 2");
+        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " + "and 2");
     return static_cast<int>(version);
+}
+
+void Reader::CheckDuplicates() const {
+    if (!text_.duplicate)
+        return;
+    const PlanText::Duplicate& duplicate = *text_.duplicate;
+    std::string context;
+    // "income/2": the third income item.
+    const std::string items = "income/";
+    if (duplicate.object.rfind(items, 0) == 0 &&
+        duplicate.object.find_first_not_of("0123456789", items.size()) == std::string::npos &&
+        duplicate.object.size() > items.size() && duplicate.object.size() < items.size() + 9)
+        context = ItemContext(std::stoul(duplicate.object.substr(items.size())));
+    else if (!duplicate.object.empty())
+        context = stress::Quoted(duplicate.object) + ": ";
+    Fail(context + stress::Quoted(duplicate.key) + " is given twice; a field may be given once");
 }
 
 void Reader::CheckKeys(const QJsonObject& object, std::initializer_list<const char*> known,
@@ -206,14 +227,18 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int v
     item.name = Text(object, "name", context);
     if (std::string fault = NameFault(item.name); !fault.empty())
         Fail(context + fault);
+    const std::string path = "income/" + std::to_string(index) + "/";
     item.amount = Number(object, "amount", context);
-    if (std::string fault = NumberFault(IncomeAmountLimits, item.amount); !fault.empty())
+    if (std::string fault = NumberFault(IncomeAmountLimits, item.amount, Written(path + "amount"));
+        !fault.empty())
         Fail(context + fault);
     const double first = Number(object, "first_year", context);
-    if (std::string fault = YearFault("first_year", first, N); !fault.empty())
+    if (std::string fault = YearFault("first_year", first, N, Written(path + "first_year"));
+        !fault.empty())
         Fail(context + fault);
     const double last = Number(object, "last_year", context);
-    if (std::string fault = YearFault("last_year", last, N); !fault.empty())
+    if (std::string fault = YearFault("last_year", last, N, Written(path + "last_year"));
+        !fault.empty())
         Fail(context + fault);
     item.firstYear = static_cast<int>(first);
     item.lastYear = static_cast<int>(last);
@@ -305,7 +330,7 @@ IncomeItem Reader::BenefitItem(const QJsonObject& object, const std::string& con
     return item;
 }
 
-PlanInputs Reader::Parse(const QByteArray& bytes) const {
+PlanInputs Reader::Parse(const QByteArray& bytes) {
     if (bytes.size() > MaxPlanFileBytes)
         Fail("the file is larger than " + std::to_string(MaxPlanFileBytes >> 20) + " MiB");
     // Without copying: the parser stays inside the bytes given (MarksEscaped aside).
@@ -324,6 +349,9 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     const QJsonObject top = document.object();
     if (top.value(QLatin1String("format")).toString() != QLatin1String(PlanFormatName))
         NotAPlan();
+    // What Qt's reader keeps of a key given twice is not what a person reads first.
+    text_ = ScanPlanText(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    CheckDuplicates();
     const int version = CheckVersion(top);
     CheckKeys(top, {"format", "version", "A",         "W",      "R",          "I",
                     "N",      "source",  "sigma",     "paths",  "seed",       "returns_file",
@@ -337,7 +365,8 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
         if (!top.contains(QLatin1String(field.limits.key)))
             continue;
         const double value = Number(top, field.limits.key, {});
-        if (std::string fault = NumberFault(field.limits, value); !fault.empty())
+        if (std::string fault = NumberFault(field.limits, value, Written(field.limits.key));
+            !fault.empty())
             Fail(fault);
         field.set(inputs, value);
     }
@@ -348,7 +377,8 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
             Fail(Key(number.limits.key) + " is not a field of a plan of version 1; plans of " +
                  "version 2 hold it");
         const double value = Number(top, number.limits.key, {});
-        if (std::string fault = NumberFault(number.limits, value); !fault.empty())
+        if (std::string fault = NumberFault(number.limits, value, Written(number.limits.key));
+            !fault.empty())
             Fail(fault);
         number.set(inputs, value);
     }
@@ -358,6 +388,9 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
         Fail("\"rule\" \"" + std::string(NameOf(RuleNames, inputs.rule)) +
              "\" is not a rule of a plan of version 1; plans of version 2 hold it");
     if (std::string fault = StrategyFault(inputs); !fault.empty())
+        Fail(fault);
+    if (std::string fault = BoundsFault(inputs, Written("floor"), Written("ceiling"));
+        !fault.empty())
         Fail(fault);
     inputs.returnsFile = Text(top, "returns_file", {});
     if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
@@ -379,12 +412,12 @@ PlanInputs Reader::Parse(const QByteArray& bytes) const {
     return inputs;
 }
 
-// The file's bytes, bounded (stress/BoundedFile.h).
+// The file's bytes, bounded (platform/files/BoundedFile.h).
 QByteArray ReadBounded(const Reader& reader, const QString& path) {
     try {
         return QByteArray::fromStdString(
-            stress::ReadBoundedFile(QFile::encodeName(path).toStdString(), MaxPlanFileBytes));
-    } catch (const stress::BoundedFileError& e) {
+            files::ReadBoundedFile(QFile::encodeName(path).toStdString(), MaxPlanFileBytes));
+    } catch (const files::BoundedFileError& e) {
         reader.Fail(e.what());
     }
 }
@@ -396,7 +429,7 @@ PlanInputs ParsePlan(const QByteArray& bytes, const QString& name) {
 }
 
 PlanInputs ReadPlan(const QString& path) {
-    const Reader reader(path);
+    Reader reader(path);
     PlanInputs inputs = reader.Parse(ReadBounded(reader, path));
     // A plan written beside its returns file keeps working when the two move together.
     if (!inputs.returnsFile.empty()) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stress/ReturnsFile.h"
 
-#include "stress/BoundedFile.h"
+#include "platform/files/BoundedFile.h"
 #include "stress/QuotedText.h"
 
 #include <algorithm>
@@ -214,8 +214,8 @@ ReturnsMeans Means(const ReturnsTable& table) {
 ReturnsTable ReadReturnsFile(const std::string& fileName, int yearsNeeded) {
     std::string bytes;
     try {
-        bytes = ReadBoundedFile(fileName, MaxReturnsFileBytes);
-    } catch (const BoundedFileError& e) {
+        bytes = files::ReadBoundedFile(fileName, MaxReturnsFileBytes);
+    } catch (const files::BoundedFileError& e) {
         throw ReturnsFileError(0, e.what());
     }
     ReturnsTable table = ParseReturns(bytes, yearsNeeded);

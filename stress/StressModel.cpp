@@ -45,7 +45,7 @@ void BoundFigures(Result& result, PathTable& t, std::int64_t paths, double targe
 
     // The withdrawal that the target share of paths allows, from the largest each allows.
     const std::int64_t target = std::clamp<std::int64_t>(Hundredths(targetPercent), 0, 10000);
-    const std::int64_t safeRank = PercentileRank(10000 - target, paths);
+    const std::int64_t safeRank = LastingRank(target, paths);
     result.safeWithdrawal = KthSmallest(t.largest.data(), n, safeRank);
 }
 
@@ -99,6 +99,11 @@ void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
 
 std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n) {
     const std::int64_t k = (hundredths * n + 9999) / 10000;
+    return std::clamp<std::int64_t>(k, 1, n);
+}
+
+std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n) {
+    const std::int64_t k = (10000 - hundredths) * n / 10000 + 1;
     return std::clamp<std::int64_t>(k, 1, n);
 }
 

@@ -259,6 +259,12 @@ struct RunControl {
 // (9000 for 90 %) of n values.
 std::int64_t PercentileRank(std::int64_t hundredths, std::int64_t n);
 
+// The rank (k-th smallest, k from 1) of the largest of n values that at least the share given
+// in hundredths of a percent of the n values reach: k = floor((10000 - hundredths) * n / 10000)
+// + 1, at most n. The safe withdrawal is this rank of the paths' largest withdrawals: at 90 %
+// of 3000 paths the 301st smallest, which 2700 paths still reach.
+std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n);
+
 // The percent with two decimals as whole hundredths (90.00 gives 9000).
 std::int64_t Hundredths(double percent);
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace stress {
@@ -24,6 +26,14 @@ std::vector<double> MapRows(bool volatility) {
     return rows;
 }
 
+std::int64_t MapCells() {
+    return static_cast<std::int64_t>(MapRates().size() * MapRows(false).size());
+}
+
+std::int64_t MapPathYears(const Plan& plan, const Source& source) {
+    return MapCells() * PathCount(source, plan.N) * std::max(plan.N, 0);
+}
+
 double CellWithdrawal(double A, double ratePercent) {
     // The rate is a whole number of hundredths of a percent: W in cents, as typed.
     return static_cast<double>(std::llround(A * ratePercent)) / 100;
@@ -39,6 +49,9 @@ void SetCell(Plan& plan, Source& source, double ratePercent, double row) {
 
 std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, double targetPercent,
                                      const RunControl& control) {
+    if (MapPathYears(plan, source) > MaxMapPathYears)
+        throw std::invalid_argument("the map would take more than " +
+                                    std::to_string(MaxMapPathYears) + " path-years");
     SuccessMap map;
     map.volatilityRows = !source.history;
     map.rates = MapRates();

@@ -9,6 +9,7 @@
 
 #include "stress/StressModel.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct SuccessMap {
 std::vector<double> MapRates();
 std::vector<double> MapRows(bool volatility);
 
+// The most work a map may take, in path-years: its cells times a cell's paths times N. So a
+// map takes at most some tens of seconds; a million-year returns file at N = 30 would take
+// 6.9 billion, a quarter of an hour.
+inline constexpr std::int64_t MaxMapPathYears = 1000000000;
+
+// The cells of the map.
+std::int64_t MapCells();
+// The work of the map of `plan` and `source`, in path-years.
+std::int64_t MapPathYears(const Plan& plan, const Source& source);
+
 // A cell's first-year withdrawal: `ratePercent` of A, to the cent.
 double CellWithdrawal(double A, double ratePercent);
 
@@ -38,7 +49,8 @@ void SetCell(Plan& plan, Source& source, double ratePercent, double row);
 
 // Runs every cell, on `control.threads` threads (0: one per processor), each cell's run on
 // one. `control.progress` is called with the cells done and the cells in all; `cancel` stops
-// the map, which then returns nothing. Throws what a cell's run throws.
+// the map, which then returns nothing. Throws std::invalid_argument for a map of more than
+// MaxMapPathYears, and what a cell's run throws.
 std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, double targetPercent,
                                      const RunControl& control = {});
 

@@ -3,7 +3,6 @@
 
 #include "platform/reporting/SaveFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -316,21 +315,6 @@ ReportDocument DecodeReport(const QByteArray& bytes) {
 
 void WriteReportFile(const QString& fileName, const ReportDocument& document) {
     SaveWholeFile(fileName, EncodeReport(document), SavedFileKind::ReportFile);
-}
-
-void RemoveLeftoverTempFiles(const QString& fileName) {
-    if (fileName.isEmpty())
-        return;
-    const QFileInfo target(fileName);
-    const QString name = target.fileName();
-    QDir folder = target.absoluteDir();
-    // Regular files only: a folder or a link of that name is not ours.
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        if (IsTempFileOf(entry.fileName(), name) && entry.isFile() && !entry.isSymLink())
-            folder.remove(entry.fileName());
-    }
 }
 
 ReportDocument ReadReportFile(const QString& fileName) {

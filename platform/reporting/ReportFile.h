@@ -52,10 +52,6 @@ ReportDocument DecodeReport(const QByteArray& bytes);
 // there stays as it was and the error names the system's reason, e.g.
 // "Cannot write report file "Quimbly.TMP": No space left on device".
 void WriteReportFile(const QString& fileName, const ReportDocument& document);
-// Removes the temporary files that interrupted writes of `fileName` left in its folder:
-// regular files named exactly as WriteReportFile names them, nothing else. A file that
-// cannot be removed stays, and nobody is told.
-void RemoveLeftoverTempFiles(const QString& fileName);
 // Reads a whole report file; a file that cannot be opened gives
 // "Error initializing input stream "NAME"".
 ReportDocument ReadReportFile(const QString& fileName);

@@ -2,6 +2,8 @@
 // The built program started as a desktop starts it: with Qt's options (a session to restore, a
 // style), with none, and where there is no display at all.
 
+#include "tests/common/TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@ protected:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(QUIMBLY_EXECUTABLE), arguments);
-        ASSERT_TRUE(process.waitForStarted(30000));
+        ASSERT_TRUE(process.waitForStarted(testing_support::PatientMs));
     }
 };
 
@@ -49,14 +51,14 @@ TEST_P(WindowsAfterQtOptions, ShowTheMainWindow) {
     Start(process, GetParam().arguments);
     QString err;
     const QString note = QStringLiteral("main window shown, style ");
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(testing_support::PatientMs);
     while (!err.contains(note) && process.state() == QProcess::Running && !deadline.hasExpired()) {
         process.waitForReadyRead(100);
         err += QString::fromLocal8Bit(process.readAllStandardError());
     }
     const bool running = process.state() == QProcess::Running;
     process.kill();
-    process.waitForFinished(30000);
+    process.waitForFinished(testing_support::PatientMs);
     err += QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_TRUE(running) << "the program ended: " << err.toStdString();
     ASSERT_TRUE(err.contains(note)) << err.toStdString();
@@ -76,12 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Desktop, WindowsAfterQtOptions,
 TEST_F(Launch, QtOptionsBeforeACommandLeaveItToTheCommandLine) {
     QProcess process;
     Start(process, {"-style", "fusion", "--version"});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(testing_support::PatientMs));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardOutput().startsWith("quimbly "));
 
     Start(process, {"-session", "abc", "bogus"});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(testing_support::PatientMs));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("\"bogus\" is not a command"));
 }
@@ -94,7 +96,7 @@ TEST_F(Launch, WithNoDisplayItSaysHowToRunItAndExitsWithOne) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
         QProcess process;
         Start(process, {});
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(testing_support::PatientMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_EQ(process.readAllStandardOutput(), QByteArray());

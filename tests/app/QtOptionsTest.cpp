@@ -2,6 +2,7 @@
 // The program's reading of Qt's options against what Qt's own application object leaves.
 
 #include "app/QtOptions.h"
+#include "tests/common/TestSupport.h"
 
 #include <QProcess>
 
@@ -51,7 +52,7 @@ TEST_P(QtOptionsAgainstQt, LeavesWhatQtsApplicationObjectLeaves) {
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.start(QStringLiteral(QT_ARGUMENTS_PROBE), c.arguments);
-    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_TRUE(probe.waitForFinished(testing_support::PatientMs));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     QStringList byQt = QString::fromLocal8Bit(probe.readAllStandardOutput())
                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

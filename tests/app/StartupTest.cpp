@@ -69,11 +69,12 @@ TEST_F(StartupTest, LeftoverReportFileIsDeletedBeforeTheMainWindowShows) {
 }
 
 TEST_F(StartupTest, LeftoversOfInterruptedReportWritesAreDeletedAndNothingElse) {
-    const QStringList leftovers = {QStringLiteral("Quimbly.TMP.a1B2c3"),
-                                   QStringLiteral("Quimbly.TMP.XyZzY9")};
+    const QStringList leftovers = {QStringLiteral("Quimbly.TMP.quimbly-a1B2c3"),
+                                   QStringLiteral("Quimbly.TMP.quimbly-XyZzY9")};
     const QStringList others = {
-        QStringLiteral("Quimbly.TMP.old"), QStringLiteral("Quimbly.TMP.a1B2c3d"),
-        QStringLiteral("Quimbly.TMP.a1B2c3.bak"), QStringLiteral("Other.TMP.a1B2c3")};
+        QStringLiteral("Quimbly.TMP.old"), QStringLiteral("Quimbly.TMP.quimbly-a1B2c3d"),
+        QStringLiteral("Quimbly.TMP.quimbly-a1B2c3.bak"),
+        QStringLiteral("Other.TMP.quimbly-a1B2c3"), QStringLiteral("Quimbly.TMP.a1B2c3")};
     for (const QString& name : leftovers + others) {
         QFile file(dir.file(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();

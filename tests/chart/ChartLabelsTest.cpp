@@ -53,12 +53,14 @@ TEST_F(ChartLabelsTest, PointingAtAYearShowsItsFigures) {
         "Year 5: 10th percentile $66,199.22, 25th $66,199.22, median $66,199.22, 75th "
         "$66,199.22, 90th $66,199.22; every year at R $66,199.22; run out by then: 0.00% of "
         "paths");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == year5; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == year5; },
+                                testing_support::PatientMs))
         << window->lblPointed->text().toStdString();
     EXPECT_EQ(QToolTip::text(), year5);
     // Off the years, the hint again.
     PointAt(QPoint(1, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == hint; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lblPointed->text() == hint; },
+                                testing_support::PatientMs))
         << window->lblPointed->text().toStdString();
     // Figures that are not the fields' are not read off the chart.
     PointAt(window->chtBalance->PointOf(5));

@@ -151,7 +151,7 @@ protected:
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
-    bool WaitForRuns(int timeoutMs = 30000) {
+    bool WaitForRuns(int timeoutMs = testing_support::PatientMs) {
         return QTest::qWaitFor([this] { return !window->running() && window->workers() == 0; },
                                timeoutMs);
     }
@@ -308,7 +308,8 @@ TEST_F(CompareWindowTest, AColumnsHeadingHasItsMenu) {
     QContextMenuEvent click(QContextMenuEvent::Mouse, first,
                             header->viewport()->mapToGlobal(first));
     QApplication::sendEvent(header->viewport(), &click);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->mnuColumn->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->mnuColumn->isVisible(); },
+                                testing_support::PatientMs));
     EXPECT_EQ(window->chosenPlan(), 0);
     EXPECT_EQ(window->mnuColumn->actions(), (QList<QAction*>{window->mmReload, window->mmRemove}));
     QTest::mouseClick(window->mnuColumn, Qt::LeftButton, {},
@@ -380,7 +381,8 @@ TEST_F(CompareWindowTest, APlanThatCannotBeReadAddsNothing) {
         SCOPED_TRACE(c.what);
         const auto seen = testing_support::CaptureMessageBox([&] {
             if (window->AddPlan(c.file)) {
-                EXPECT_TRUE(QTest::qWaitFor([this] { return window->planCount() == 1; }, 30000));
+                EXPECT_TRUE(QTest::qWaitFor([this] { return window->planCount() == 1; },
+                                            testing_support::PatientMs));
             }
         });
         ASSERT_TRUE(seen);
@@ -437,7 +439,8 @@ TEST_F(CompareWindowTest, ClosingStopsTheRuns) {
     window->close();
     EXPECT_FALSE(window->running());
     EXPECT_EQ(window->planState(0), State::Stale);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->workers() == 0; }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return window->workers() == 0; }, testing_support::PatientMs));
 
     window->show();
     EXPECT_EQ(window->planState(0), State::Running);

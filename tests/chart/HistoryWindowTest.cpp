@@ -186,7 +186,7 @@ TEST_F(HistoryWindowTest, TooManyYearsForTheHistoryRunNothing) {
     Choose(Kind::History);
     ASSERT_TRUE(WaitForFigures());
     Retype(window->edtN, QStringLiteral("153"));
-    QTest::qWait(400);
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_FALSE(window->running());
     EXPECT_FALSE(window->figuresCurrent());
     EXPECT_TRUE(window->lblStatus->text().startsWith(

@@ -32,7 +32,7 @@ using Kind = TfrmStress::SourceKind;
 
 class MapWindowTest : public StressWindowTest {
 protected:
-    bool WaitForMap(int timeoutMs = 30000) {
+    bool WaitForMap(int timeoutMs = testing_support::PatientMs) {
         return WaitForFigures(timeoutMs) &&
                QTest::qWaitFor([this] { return window->mapCurrent(); }, timeoutMs);
     }
@@ -201,16 +201,38 @@ TEST_F(MapWindowTest, AHistorysRowsAreStockSharesAndTheMapCanBeCancelled) {
     ASSERT_TRUE(WaitForMap());
     window->cbxSource->setFocus();
     QTest::keyClick(window->cbxSource, Qt::Key_Home);
-    Retype(window->edtPaths, QStringLiteral("1000000"));
-    ASSERT_TRUE(WaitForFigures(60000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->mapRunning(); }, 5000));
+    Retype(window->edtPaths, QStringLiteral("100000"));
+    ASSERT_TRUE(WaitForFigures());
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return window->mapRunning(); }, testing_support::PatientMs));
     QTest::mouseClick(window->btnCancel, Qt::LeftButton);
     EXPECT_FALSE(window->mapRunning());
     EXPECT_FALSE(window->mapCurrent());
     EXPECT_TRUE(window->figuresCurrent());
     EXPECT_EQ(window->lblStatus->text(),
               QStringLiteral("The map was cancelled; Run works it out."));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->workers() == 0; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return window->workers() == 0; }, testing_support::PatientMs));
+}
+
+// A map beyond the cap on its work is not worked out: the status says why, with the figures,
+// and the figures themselves stand.
+TEST_F(MapWindowTest, AMapBeyondItsWorksCapIsNotWorkedOut) {
+    Open();
+    window->tabViews->setCurrentWidget(window->mapSuccess);
+    ASSERT_TRUE(WaitForMap());
+    Retype(window->edtN, QStringLiteral("5"));
+    Retype(window->edtPaths, QStringLiteral("1000000"));
+    ASSERT_TRUE(WaitForFigures());
+    EXPECT_FALSE(window->mapRunning());
+    EXPECT_FALSE(window->mapCurrent());
+    EXPECT_FALSE(window->mapSuccess->map().has_value());
+    EXPECT_EQ(window->lblStatus->text(),
+              QStringLiteral("The map would work out 1,155,000,000 path-years (231 cells of "
+                             "1,000,000 paths of 5 years); a map works out at most "
+                             "1,000,000,000."));
+    EXPECT_TRUE(window->figuresCurrent());
+    EXPECT_EQ(window->workers(), 0);
 }
 
 } // namespace

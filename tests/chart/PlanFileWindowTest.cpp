@@ -7,11 +7,19 @@
 #include "plan/PlanFile.h"
 #include "tests/chart/StressWindowFixture.h"
 
+#include "platform/forms/Settings.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,19 +119,167 @@ TEST_F(PlanFileWindowTest, ABadPlanIsNamedAndTheWindowKeepsItsInputs) {
     EXPECT_TRUE(box->text.contains(QStringLiteral("bad.qplan"))) << box->text.toStdString();
     EXPECT_TRUE(box->text.contains(QStringLiteral("\"fee\""))) << box->text.toStdString();
     EXPECT_EQ(window->CurrentInputs(), before);
+}
 
-    // A plan whose returns file has moved opens, with the lognormal model.
+// A plan whose returns file has moved opens as it is: its source and file kept, no figures
+// shown as its own, its file left as it is by Save until the user changes something; finding
+// the file, or choosing another source, is a change of the plan.
+TEST_F(PlanFileWindowTest, APlanWhoseReturnsFileHasMovedKeepsItAndShowsNoFiguresOfOthers) {
+    Open();
+    const QByteArray returns = "year,return,inflation\n";
+    QByteArray lines = returns;
+    for (int year = 1950; year < 2000; ++year)
+        lines += QByteArray::number(year) + "," + QByteArray::number(year % 17 - 4) + ",2.5\n";
+    WriteFile(dir.file(QStringLiteral("r.csv")), lines);
     plan::PlanInputs moved = Sample();
     moved.source = plan::SourceKind::File;
-    moved.returnsFile = dir.file(QStringLiteral("gone.csv")).toStdString();
+    moved.returnsFile = dir.file(QStringLiteral("r.csv")).toStdString();
+    moved.N = 30;
+    moved.income = {};
     const QString file = dir.file(QStringLiteral("moved.qplan"));
     plan::WritePlan(file, moved);
+    ASSERT_TRUE(
+        QFile::rename(dir.file(QStringLiteral("r.csv")), dir.file(QStringLiteral("r-moved.csv"))));
+    const QByteArray written = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+
+    // Told once, naming the plan and the file.
     const auto told =
         testing_support::CaptureMessageBox([&] { EXPECT_TRUE(window->OpenPlan(file)); });
     ASSERT_TRUE(told.has_value());
-    EXPECT_TRUE(told->text.contains(QStringLiteral("gone.csv"))) << told->text.toStdString();
-    EXPECT_EQ(window->sourceKind(), Kind::Lognormal);
-    EXPECT_EQ(window->CurrentInputs().W, moved.W);
+    EXPECT_TRUE(told->text.contains(QStringLiteral("moved.qplan"))) << told->text.toStdString();
+    EXPECT_TRUE(told->text.contains(dir.file(QStringLiteral("r.csv")))) << told->text.toStdString();
+    EXPECT_EQ(window->sourceKind(), Kind::File);
+    EXPECT_TRUE(window->returnsFileMissing());
+    EXPECT_EQ(window->CurrentInputs(), moved);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan - Quimbly Stress Test"));
+    EXPECT_FALSE(window->planModified());
+    // No figures: none run, none shown, and the status says why.
+    EXPECT_FALSE(window->running());
+    EXPECT_FALSE(window->shownResult().has_value());
+    EXPECT_FALSE(window->figuresCurrent());
+    EXPECT_TRUE(window->lblStatus->text().contains(QStringLiteral("r.csv")))
+        << window->lblStatus->text().toStdString();
+    EXPECT_FALSE(window->btnFindReturnsFile->isHidden());
+    EXPECT_TRUE(window->mmFindReturnsFile->isEnabled());
+    EXPECT_FALSE(window->mmPrint->isEnabled());
+
+    // Save writes nothing while nothing changed: the same file, byte for byte.
+    window->mmSavePlan->trigger();
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), written);
+
+    // Another source is a change: the title is marked, and the plan keeps its file's name.
+    window->cbxSource->setCurrentIndex(static_cast<int>(Kind::History));
+    emit window->cbxSource->activated(static_cast<int>(Kind::History));
+    EXPECT_EQ(window->sourceKind(), Kind::History);
+    EXPECT_TRUE(window->planModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Stress Test"));
+    EXPECT_EQ(window->CurrentInputs().returnsFile, moved.returnsFile);
+    EXPECT_TRUE(window->btnFindReturnsFile->isHidden());
+    ASSERT_TRUE(WaitForFigures());
+
+    // Back to the file, found where it is now: the plan's figures, and its new place saved.
+    // Told again, as any opening of the plan is.
+    ASSERT_TRUE(testing_support::CaptureMessageBox([&] { window->OpenPlan(file); }).has_value());
+    ASSERT_TRUE(window->returnsFileMissing());
+    ASSERT_TRUE(window->LoadReturnsFile(dir.file(QStringLiteral("r-moved.csv"))));
+    EXPECT_FALSE(window->returnsFileMissing());
+    EXPECT_TRUE(window->planModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Stress Test"));
+    ASSERT_TRUE(WaitForFigures());
+    EXPECT_EQ(window->shownResult()->paths, 50 - 30 + 1);
+    window->mmSavePlan->trigger();
+    plan::PlanInputs found = moved;
+    found.returnsFile = dir.file(QStringLiteral("r-moved.csv")).toStdString();
+    EXPECT_EQ(plan::ReadPlan(file), found);
+}
+
+// The plan's returns file is one of its fields whatever its source: kept when the plan is
+// saved, and never carried over from another plan.
+TEST_F(PlanFileWindowTest, TheReturnsFileIsKeptWhateverTheSource) {
+    Open();
+    plan::PlanInputs history = Sample();
+    history.returnsFile = "/srv/returns/kept.csv"; // not there: not read for a history
+    const QString file = dir.file(QStringLiteral("history.qplan"));
+    plan::WritePlan(file, history);
+    ASSERT_TRUE(window->OpenPlan(file));
+    Retype(window->edtFee, QStringLiteral("0.5"));
+    window->mmSavePlan->trigger();
+    plan::PlanInputs expected = history;
+    expected.feePercent = 0.5;
+    EXPECT_EQ(plan::ReadPlan(file), expected);
+
+    const QString other = dir.file(QStringLiteral("other.qplan"));
+    plan::WritePlan(other, plan::PlanInputs{});
+    ASSERT_TRUE(window->OpenPlan(other));
+    EXPECT_EQ(window->CurrentInputs().returnsFile, "");
+    EXPECT_EQ(window->cbxSource->itemText(static_cast<int>(Kind::File)),
+              QStringLiteral("Returns file..."));
+}
+
+// A settings file that is a FIFO (or anything but a regular file) is never opened: the
+// window opens, the user is told once, and closing it writes nothing there.
+TEST_F(PlanFileWindowTest, ASettingsFileThatIsAFifoIsToldOnceAndTheWindowOpens) {
+    const QString settings = forms::ProgramSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    QFile::remove(settings);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    QString told;
+    const int boxes =
+        testing_support::RunWithModals([&] { OpenAfter(GivenYears()); }, {[&](QWidget* w) {
+                                           auto* box = qobject_cast<QMessageBox*>(w);
+                                           ASSERT_NE(box, nullptr);
+                                           told = box->text();
+                                           box->button(QMessageBox::Ok)->click();
+                                       }});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(told.contains(settings)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("FIFO"))) << told.toStdString();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(WaitForFigures());
+    EXPECT_EQ(window->RecentPlans(), QStringList());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    QFile::remove(settings);
+}
+
+// Recent Plans offers at most five plans that are still there, however many the settings
+// hold.
+TEST_F(PlanFileWindowTest, RecentPlansOffersAtMostFiveThatAreStillThere) {
+    QJsonArray kept;
+    for (int k = 0; k < 20000; ++k)
+        kept.append(QStringLiteral("gone%1.qplan").arg(k)); // in the test's folder
+    QStringList there;
+    for (int k = 1; k <= 7; ++k) {
+        there << dir.file(QStringLiteral("there%1.qplan").arg(k));
+        plan::WritePlan(there.back(), plan::PlanInputs{});
+        kept.insert(k * 1000, there.back());
+    }
+    kept.insert(2500, there.front()); // the same plan twice
+    forms::ProgramSettings().SetValues({{QStringLiteral("StressTest/RecentPlans"), kept}});
+    Open();
+    EXPECT_EQ(window->RecentPlans(), there.mid(0, 5));
+    ASSERT_EQ(window->mmRecentPlans->actions().size(), 5);
+    EXPECT_EQ(window->mmRecentPlans->actions().back()->text(), QStringLiteral("&5 there5.qplan"));
+    // The next plan opened goes first, and the list kept is the five offered.
+    ASSERT_TRUE(window->OpenPlan(there[6]));
+    EXPECT_EQ(window->RecentPlans(), QStringList{there[6]} + there.mid(0, 4));
+    EXPECT_EQ(forms::ProgramSettings().List(QStringLiteral("StressTest/RecentPlans")),
+              QStringList{there[6]} + there.mid(0, 4));
 }
 
 // The window has no fields for ages or benefits yet: such a plan is not opened (saving it

@@ -105,7 +105,7 @@ TEST_F(SpendingWindowTest, TheFiguresAndTheSpendingViewAreTheModels) {
 
     // An item past the plan's years is named, and nothing runs.
     Retype(window->edtN, QStringLiteral("2"));
-    QTest::qWait(400);
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_FALSE(window->figuresCurrent());
     EXPECT_TRUE(window->lblStatus->text().startsWith(
         QStringLiteral("The years of \"Pension\" must be from 1 to 2")))

@@ -47,7 +47,8 @@ protected:
     void StartLongRun() {
         window->edtN->setValue(200);
         Retype(window->edtPaths, QStringLiteral("1000000"));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->running(); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return window->running(); }, testing_support::PatientMs));
     }
 };
 
@@ -80,7 +81,7 @@ TEST_F(StaleFiguresTest, FiguresOfOtherInputsAreGreyedWithTheReason) {
         {"an invalid field",
          [this] {
              Retype(window->edtPaths, QStringLiteral("999"));
-             QTest::qWait(500); // the run it would start is long due
+             ASSERT_TRUE(WaitUntilSettled()); // the run it would start is due and refused
          },
          QStringLiteral("The paths must be from 1,000 to 1,000,000.") + InGrey,
          [this] { Retype(window->edtPaths, QStringLiteral("10000")); }},
@@ -88,7 +89,7 @@ TEST_F(StaleFiguresTest, FiguresOfOtherInputsAreGreyedWithTheReason) {
          [this] {
              StartLongRun();
              QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-             QTest::qWait(500); // nothing runs again by itself
+             ASSERT_TRUE(WaitUntilSettled()); // nothing runs again by itself
          },
          QStringLiteral("Cancelled; Run works the figures out.") + InGrey,
          [this] {
@@ -102,7 +103,7 @@ TEST_F(StaleFiguresTest, FiguresOfOtherInputsAreGreyedWithTheReason) {
          [this] {
              StartLongRun();
              QTest::mouseClick(window->btnCancel, Qt::LeftButton);
-             QTest::qWait(500);
+             ASSERT_TRUE(WaitUntilSettled());
          },
          QStringLiteral("Cancelled; Run works the figures out.") + InGrey,
          [this] {
@@ -142,7 +143,7 @@ TEST_F(StaleFiguresTest, OpeningWithAnInvalidPlanShowsNoFiguresOfTheOneBefore) {
     OpenAfter(samples::MakeCase(qAWRI, -1000, 40000, 6, 3, 1));
     EXPECT_EQ(window->edtA->text().trimmed(), QStringLiteral("-$1,000.00"));
     EXPECT_EQ(window->edtN->value(), 1);
-    QTest::qWait(500);
+    ASSERT_TRUE(WaitUntilSettled());
     EXPECT_FALSE(window->running());
     EXPECT_FALSE(window->shownResult().has_value());
     for (QLabel* figure : {window->lblSuccess, window->lblYears, window->lblSafe})
@@ -156,14 +157,15 @@ TEST_F(StaleFiguresTest, ClosingTheWindowStopsItsRunAtOnce) {
     Open();
     window->edtN->setValue(1000);
     Retype(window->edtPaths, QStringLiteral("1000000"));
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return window->running() && window->pbRun->value() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->running() && window->pbRun->value() > 0; },
+                                testing_support::PatientMs));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->running());
     // The worker stops at the end of the year it is in, far short of a thousand years of a
     // million paths.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->workers() == 0; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return window->workers() == 0; }, testing_support::PatientMs));
     ExpectStale(QStringLiteral("Cancelled; Run works the figures out.") + InGrey);
 }
 

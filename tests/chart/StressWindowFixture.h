@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(WaitForFigures());
     }
 
-    bool WaitForFigures(int timeoutMs = 20000) {
+    bool WaitForFigures(int timeoutMs = testing_support::PatientMs) {
         QTest::qWait(1); // lets a pending change start its wait
         return QTest::qWaitFor(
             [this] {
@@ -62,6 +62,13 @@ protected:
                        window->figuresCurrent();
             },
             timeoutMs);
+    }
+    // Waits until nothing is due or going on: the fields' change has had its run (or its
+    // reason not to run), and nothing will run by itself.
+    bool WaitUntilSettled() {
+        QTest::qWait(1); // lets a pending change start its wait
+        return QTest::qWaitFor([this] { return !window->running() && !DebouncePending(); },
+                               testing_support::PatientMs);
     }
     bool DebouncePending() const {
         for (auto* timer : window->findChildren<QTimer*>())

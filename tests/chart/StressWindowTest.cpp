@@ -80,7 +80,7 @@ TEST_F(StressWindowTest, RecomputesAfterTypingAndTheNewestRunWins) {
     Open();
     window->edtN->setValue(40);
     Retype(window->edtPaths, QStringLiteral("1000000"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->running(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->running(); }, testing_support::PatientMs));
     // A change while the large run goes on: it must never show the large run's figures.
     Retype(window->edtPaths, QStringLiteral("2000"));
     window->edtSigma->setValue(20);
@@ -88,7 +88,9 @@ TEST_F(StressWindowTest, RecomputesAfterTypingAndTheNewestRunWins) {
     EXPECT_EQ(window->edtSigma->value(), 20);
     EXPECT_EQ(window->shownResult()->paths, 2000);
     EXPECT_EQ(*window->shownResult(), Expected());
-    QTest::qWait(200); // nothing stale arrives later
+    // Nothing stale arrives later: every run has said its last word.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return window->workers() == 0; }, testing_support::PatientMs));
     EXPECT_EQ(*window->shownResult(), Expected());
 }
 

@@ -74,7 +74,8 @@ TEST_F(StressWindowTest, AFieldsRangeReadsTheSameInTheStatusTheErrorBoxAndTheMas
         testing_support::RunWithModal(
             [&] {
                 QTest::keyClick(field, Qt::Key_Tab);
-                EXPECT_TRUE(QTest::qWaitFor([&] { return box.has_value(); }, 5000));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return box.has_value(); }, testing_support::PatientMs));
             },
             [&](QWidget* w) {
                 auto* message = qobject_cast<QMessageBox*>(w);

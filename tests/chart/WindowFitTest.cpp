@@ -46,9 +46,11 @@ TEST_F(StressWindowTest, TheWindowFitsTheScreenWithItsTitleBarOnIt) {
 
     // At its least size the inputs scroll and the legend takes more rows, still whole.
     window->resize(window->minimumSize());
-    QTest::qWait(50);
+    // Once the layout has taken the new size: the legend on more rows.
+    const int row = QFontMetrics(window->lgdBalance->font()).height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->lgdBalance->height() > row; },
+                                testing_support::PatientMs));
     ExpectLegendWhole(window->lgdBalance);
-    EXPECT_GT(window->lgdBalance->height(), QFontMetrics(window->lgdBalance->font()).height());
     EXPECT_GE(window->sbxInputs->viewport()->width(),
               window->sbxInputs->widget()->minimumSizeHint().width());
 }

@@ -7,5 +7,5 @@ add_test(NAME chart.WindowFitsAtScaleFactor2
 set_tests_properties(chart.WindowFitsAtScaleFactor2 PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=2"
     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
-    TIMEOUT 120
+    TIMEOUT ${QUIMBLY_TEST_TIMEOUT}
     LABELS chart)

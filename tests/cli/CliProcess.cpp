@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/cli/CliProcess.h"
+#include "tests/common/TestSupport.h"
 
 #include "cli/Commands.h"
 
@@ -25,7 +26,7 @@ Outcome Quimbly(const QStringList& arguments) {
     process.setProcessEnvironment(PlainEnvironment());
     process.start(QStringLiteral(QUIMBLY_EXECUTABLE), arguments);
     Outcome outcome;
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(testing_support::PatientMs)) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "quimbly did not finish: " << arguments.join(' ').toStdString();

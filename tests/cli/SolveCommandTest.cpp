@@ -26,6 +26,8 @@
 #include <array>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using cli_test::Lines;
@@ -296,6 +298,51 @@ TEST_F(SolveCommandTest, DashWritesTheFileToStandardOutputAndNothingElse) {
     EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
 }
 
+// Standard output by any of the system's names is standard output, as "-" is; any other
+// stream or device of the system is refused before the work is done, and stays as it was.
+TEST_F(SolveCommandTest, TheSystemsNamesOfStandardOutputAreStandardOutputAndNoOtherStream) {
+    const QStringList givens{"solve", "withdrawal", "-A", "100000", "-R",
+                             "5",     "-I",         "3",  "-N",     "11"};
+    const QString csv =
+        QString::fromUtf8(report::ScheduleCsv(Reference(qARIN, {100000, 5, 3, 11}).record));
+    for (const char* name : {"/dev/stdout", "/dev//stdout", "/dev/./stdout", "/dev/fd/1",
+                             "/proc/self/fd/1", "/dev/fd/../fd/1"}) {
+        SCOPED_TRACE(name);
+        const Outcome o = Quimbly(givens + QStringList{"--csv", QString::fromLatin1(name)});
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.err, QString());
+        EXPECT_EQ(o.out, csv);
+    }
+    // Two names of it are one file named twice.
+    cli_test::ExpectUsageError(givens + QStringList{"--csv", "/proc/self/fd/1", "--pdf", "-"},
+                               "--pdf and --csv name the same file \"/proc/self/fd/1\"");
+
+    const QString link = QStringLiteral("it is a link to a stream or device of the system, not a "
+                                        "regular file");
+    const struct {
+        const char* name;
+        QString reason;
+    } refused[] = {
+        {"/dev/stderr", link}, {"/dev//stderr", link},
+        {"/dev/fd/2", link},   {"/proc/self/fd/2", link},
+        {"/dev/stdin", link},  {"/dev/null", QStringLiteral("it is a device, not a regular file")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        struct stat before {};
+        ASSERT_EQ(::lstat(c.name, &before), 0);
+        const Outcome o = Quimbly(givens + QStringList{"--csv", QString::fromLatin1(c.name)});
+        EXPECT_EQ(o.status, 3);
+        EXPECT_EQ(o.out, QString());
+        EXPECT_EQ(o.err, QStringLiteral("quimbly: Cannot write file \"%1\": %2\n")
+                             .arg(QString::fromLatin1(c.name), c.reason));
+        struct stat after {};
+        ASSERT_EQ(::lstat(c.name, &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
 TEST_F(SolveCommandTest, AFailedWriteToStandardOutputIsStatusThree) {
     const QStringList plan{"solve", "years", "-A", "1000", "-W", "100", "-R", "5", "-I", "3"};
     for (const QStringList& extra :
@@ -305,7 +352,7 @@ TEST_F(SolveCommandTest, AFailedWriteToStandardOutputIsStatusThree) {
         process.setProcessEnvironment(cli_test::PlainEnvironment());
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
         process.start(QStringLiteral(QUIMBLY_EXECUTABLE), plan + extra);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(testing_support::PatientMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 3);
         EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),

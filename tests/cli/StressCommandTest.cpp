@@ -191,7 +191,8 @@ TEST_F(StressCommandTest, TheBuiltInHistoryGivesEveryRetirementSince1871) {
 // The figures of a run with the window's defaults and of a short returns file, as the program
 // gave them when the generator and the model were fixed; the same on every machine, for any
 // number of processors. A change to any of them shows here, whatever the model's tests share
-// with the model's code.
+// with the model's code. The safe withdrawals were checked against every path's largest
+// withdrawal, sorted: the 1001st smallest of 10,000 (9,000 paths reach it) and the 3rd of 8.
 TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
     WriteFile("returns.csv", "year,return,inflation\n1990,-3.5,6.25\n1991,28.4,3.1\n"
                              "1992,7.75,2.9\n1993,12.05,-0.8\n1994,-1.2,2.65\n1995,35.5,2.5\n"
@@ -202,14 +203,14 @@ TEST_F(StressCommandTest, FiguresOfADefaultRunAndOfAReturnsFileArePinned) {
         const char* json;
     } cases[] = {
         {{"stress", "-A", "1000000", "-W", "40000", "-R", "6", "-I", "3", "-N", "30", "--json"},
-         "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28971.80943703116,"
+         "{\"paths\":10000,\"success\":0.634,\"safe_withdrawal\":28973.251438571548,"
          "\"years_p10\":21,\"years_p50\":30,\"years_p90\":30,"
          "\"needed_amount\":1380583.7458321557,\"spending_p10_lowest\":0,"
          "\"spending_median_lowest\":39999.99999999999,\"spending_median_average\":40000,"
          "\"lifetime_success\":null,\"alive_after_n\":null}\n"},
         {{"stress", "-A", "300000", "-W", "55000", "-R", "0", "-I", "0", "-N", "6", "--target",
           "75", "--returns", "returns.csv", "--json"},
-         "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":47956.77944488609,\"years_p10\":4,"
+         "{\"paths\":8,\"success\":0.5,\"safe_withdrawal\":51604.108696324016,\"years_p10\":4,"
          "\"years_p50\":5,\"years_p90\":6,\"needed_amount\":319741.9821180899,"
          "\"spending_p10_lowest\":0,\"spending_median_lowest\":0,"
          "\"spending_median_average\":45833.333333333336,\"lifetime_success\":null,"

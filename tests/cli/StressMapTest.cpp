@@ -6,15 +6,21 @@
 #include "tests/cli/CliProcess.h"
 #include "tests/common/TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +184,90 @@ TEST_F(StressMapTest, WhatTheMapDoesNotGoWithIsAUsageError) {
     cli_test::ExpectUsageError({"stress", "--map", "-A", "1000", "-R", "5", "-N", "30"},
                                "-I is missing; give a number from -9.99 to 99.99 with at most 2 "
                                "decimals");
+}
+
+// The map's work is capped: its cells times the paths times N, said with the figures before
+// any of it is done; the help states the cap.
+TEST_F(StressMapTest, AMapBeyondItsWorksCapIsRefusedWithTheFigures) {
+    cli_test::ExpectUsageError(
+        {"stress", "--map", "-A", "1000000", "-R", "6", "-I", "3", "-N", "5", "--paths", "1000000"},
+        "--map would work out 1,155,000,000 path-years (231 cells of 1,000,000 paths of 5 "
+        "years); a map works out at most 1,000,000,000");
+    // A long returns file: each of its windows of N years is a path.
+    QFile returns("long.csv");
+    ASSERT_TRUE(returns.open(QIODevice::WriteOnly));
+    returns.write("year,return,inflation\n");
+    for (int year = 1; year <= 150000; ++year)
+        returns.write(QByteArray::number(year) + "," + QByteArray::number(year % 23 - 5) + ",2\n");
+    returns.close();
+    cli_test::ExpectUsageError(
+        {"stress", "--map", "--returns", "long.csv", "-A", "1000000", "-N", "30"},
+        "--map would work out 1,039,299,030 path-years (231 cells of "
+        "149,971 paths of 30 years); a map works out at most "
+        "1,000,000,000");
+    const Outcome help = Quimbly({"stress", "--help"});
+    EXPECT_TRUE(help.out.simplified().contains(
+        QStringLiteral("Its 231 cells times the paths times N may come to at most 1,000,000,000 "
+                       "path-years")))
+        << help.out.toStdString();
+}
+
+// A person at a terminal sees how far the map has come on standard error, one line rewritten
+// in place and cleared at the end; a script (standard error no terminal) sees nothing there.
+TEST_F(StressMapTest, TheMapsProgressShowsOnATerminalOnly) {
+    const QStringList map{"stress", "--map", "--json", "-A", "1000000", "-R",  "6",
+                          "-I",     "3",     "-N",     "30", "--paths", "1000"};
+    const QJsonObject quiet = Json(map); // no terminal: nothing on standard error
+    // Under a terminal of its own, as script(1) gives it.
+    QProcess terminal;
+    terminal.setProcessEnvironment(cli_test::PlainEnvironment());
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("-qec"),
+                    QStringLiteral(QUIMBLY_EXECUTABLE) + QLatin1Char(' ') + map.join(' '),
+                    QStringLiteral("/dev/null")});
+    ASSERT_TRUE(terminal.waitForFinished(testing_support::PatientMs));
+    EXPECT_EQ(terminal.exitCode(), 0);
+    const QString seen = QString::fromUtf8(terminal.readAllStandardOutput());
+    for (int done : {1, 100, 231})
+        EXPECT_TRUE(seen.contains(
+            QStringLiteral("\rquimbly: working out the map: %1 of 231 cells").arg(done)))
+            << done;
+    // Cleared, then the map as a script gets it.
+    const QString end = QStringLiteral("\r%1\r").arg(QString(46, QLatin1Char(' ')));
+    ASSERT_TRUE(seen.contains(end)) << seen.toStdString();
+    const QString after = seen.mid(seen.lastIndexOf(end) + end.size()).trimmed();
+    EXPECT_EQ(QJsonDocument::fromJson(after.toUtf8()).object(), quiet) << after.toStdString();
+}
+
+// Ctrl+C ends a long map at once, as the interrupt it is, with nothing on standard output.
+TEST_F(StressMapTest, CtrlCEndsALongMapAtOnce) {
+    QProcess process;
+    process.setProcessEnvironment(cli_test::PlainEnvironment());
+    // Some 900 million path-years: minutes of work.
+    process.start(QStringLiteral(QUIMBLY_EXECUTABLE),
+                  {"stress", "--map", "-A", "1000000", "-R", "6", "-I", "3", "-N", "40", "--paths",
+                   "100000"});
+    ASSERT_TRUE(process.waitForStarted());
+    // Interrupted once the map is under way: a second of processor time is past the start.
+    const auto cpuTicks = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0LL;
+        // After the command's name in parentheses: fields 3 on; utime and stime are 14 and 15.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0LL;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cpuTicks() >= ::sysconf(_SC_CLK_TCK); },
+                                testing_support::PatientMs));
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(30000)) << "still running after Ctrl+C";
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(process.exitCode(), SIGINT);
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
 }
 
 } // namespace

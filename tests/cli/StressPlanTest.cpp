@@ -372,6 +372,12 @@ TEST_F(StressPlanTest, BadPlansAreUsageErrorsNamingTheFileAndTheField) {
     WriteFile("one.csv", "2001,5,2\n2002,-3,1\n2003,7,2\n");
     WriteFile("one.qplan", R"({"format": "quimbly-plan", "version": 1, "A": 1000, "W": 50,
         "N": 2, "source": "file", "returns_file": "one.csv"})");
+    WriteFile("bounds.qplan", R"({"format": "quimbly-plan", "version": 1, "A": 1000, "W": 50,
+        "N": 5, "rule": "guardrails", "floor": 50000, "ceiling": 40000})");
+    WriteFile("unused.qplan", R"({"format": "quimbly-plan", "version": 1, "A": 1000, "W": 50,
+        "N": 5, "rule": "same", "floor": 50000, "ceiling": 40000})");
+    WriteFile("twice.qplan", R"({"format": "quimbly-plan", "version": 1, "fee": 0.25, "A": 1000,
+        "W": 50, "N": 5, "fee": 5})");
     ASSERT_TRUE(QDir().mkpath("folder.qplan"));
     const QString fee =
         R"("fee" 12 is out of range; give a number from 0.00 to 9.99 with at most 2 decimals)";
@@ -408,6 +414,12 @@ TEST_F(StressPlanTest, BadPlansAreUsageErrorsNamingTheFileAndTheField) {
          R"(--floor is not used with the plan's rule "same")"},
         {{"--plan", "history.qplan", "--ceiling", "10", "--floor", "20"},
          "--floor 20 is above --ceiling 10"},
+        {{"--plan", "bounds.qplan"},
+         R"(Cannot read plan file "bounds.qplan": "floor" 50000 is above "ceiling" 40000)"},
+        {{"--plan", "unused.qplan", "--rule", "percent"},
+         "the plan's floor 50000 is above the plan's ceiling 40000"},
+        {{"--plan", "twice.qplan"},
+         R"(Cannot read plan file "twice.qplan": "fee" is given twice; a field may be given once)"},
         {{"--plan", "file.qplan", "--history", "--lognormal"},
          "--history and --lognormal exclude each other"},
         {{"--plan", "history.qplan", "-N", "25"},

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/common/PdfTools.h"
+#include "tests/common/TestSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,7 +21,7 @@ QString WithoutBlanks(QString text) {
 QString RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(testing_support::PatientMs)) {
         ADD_FAILURE() << program.toStdString()
                       << " did not finish: " << process.errorString().toStdString();
         process.kill();

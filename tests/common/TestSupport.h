@@ -13,19 +13,25 @@
 
 namespace testing_support {
 
+// How long a test waits for what must come (a window, a run's figures, a file): generous, so
+// that a machine busy with other work (a sanitizer build beside the tests) makes a test slower
+// but never fails it. Every wait polls its condition and ends as soon as it holds.
+inline constexpr int PatientMs = 120000;
+
 // Runs `trigger`, which is expected to open a modal window (and to block in its nested event
 // loop). As soon as a new modal window is active, `act` runs on it from inside that loop.
 // Fails the test, and closes the window by force, when no window appears or when it is
 // still open after `act` and the time-out; a test never hangs. Returns whether a window
 // appeared.
 bool RunWithModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& act,
-                  int timeoutMs = 5000);
+                  int timeoutMs = PatientMs);
 
 // The same for a trigger that opens several modal windows one after the other (a message box,
 // then the preview): `acts[k]` runs on the k-th window once it is active, and that window
 // must close before the next one counts. Returns how many windows appeared.
 int RunWithModals(const std::function<void()>& trigger,
-                  const std::vector<std::function<void(QWidget*)>>& acts, int timeoutMs = 5000);
+                  const std::vector<std::function<void(QWidget*)>>& acts,
+                  int timeoutMs = PatientMs);
 
 // What a message box showed.
 struct MessageBoxSeen {
@@ -37,7 +43,7 @@ struct MessageBoxSeen {
 
 // Runs `trigger`, expects a message box, records it and presses its OK button.
 std::optional<MessageBoxSeen> CaptureMessageBox(const std::function<void()>& trigger,
-                                                int timeoutMs = 5000);
+                                                int timeoutMs = PatientMs);
 
 // While one of these lives, Qt warnings containing `fragment` are expected and do not fail
 // the test.

@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override {
         // Each test starts as a first session: nothing kept by an earlier one.
-        forms::ProgramSettings()->clear();
+        forms::ProgramSettings().Clear();
         regional::RegionalSettings::SetCurrent(regional::RegionalSettings::UnitedStates());
         InitializeApplication();
         CreateForms();

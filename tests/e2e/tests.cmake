@@ -12,7 +12,7 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND TARGET reportdump)
                      $<TARGET_FILE:quimbly> $<TARGET_FILE:reportdump>)
     # xvfb-run -a picks a free display number by looking, so two started at once can pick the
     # same one and type into each other's windows: one X test at a time.
-    set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT 120 LABELS e2e
+    set_tests_properties(e2e.CalculateQuestionOneUnderX PROPERTIES TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS e2e
                          RESOURCE_LOCK x_display)
 endif()
 
@@ -23,7 +23,7 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      bash ${CMAKE_CURRENT_LIST_DIR}/save_under_x.sh $<TARGET_FILE:quimbly>)
     set_tests_properties(e2e.SaveAndExportFromTheReportWindowUnderX PROPERTIES
-                         TIMEOUT 120 LABELS e2e RESOURCE_LOCK x_display)
+                         TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS e2e RESOURCE_LOCK x_display)
 endif()
 
 # The Stress Test window, which the program loads as a module when it is first opened.
@@ -32,5 +32,5 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX)
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                      bash ${CMAKE_CURRENT_LIST_DIR}/stress_under_x.sh $<TARGET_FILE:quimbly>)
     set_tests_properties(e2e.StressTestWindowLoadsUnderX PROPERTIES
-                         TIMEOUT 120 LABELS e2e RESOURCE_LOCK x_display)
+                         TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS e2e RESOURCE_LOCK x_display)
 endif()

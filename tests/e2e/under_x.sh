@@ -25,16 +25,20 @@ fail() {
     exit 1
 }
 
-# Polls `$@` every 50 ms until it succeeds; fails with `what` after 30 seconds, long enough
-# for a machine busy with a parallel build.
+# Polls `$@` every 50 ms until it succeeds; fails with `what` after two minutes by the clock
+# (not by a count of tries, which a loaded machine stretches), long enough for a machine busy
+# with a sanitizer build beside the tests. A wait ends as soon as its condition holds.
+patience=120
 wait_until() {
     local what="$1"
     shift
-    for _ in $(seq 1 600); do
+    local deadline=$((SECONDS + patience))
+    while :; do
         "$@" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.05
     done
-    fail "$what"
+    fail "$what (waited $patience seconds)"
 }
 
 openbox --sm-disable >/dev/null 2>&1 &

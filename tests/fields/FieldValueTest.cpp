@@ -35,6 +35,10 @@ TEST(FieldValue, AValueIsTakenOnlyWhenTheFieldHoldsItUnchanged) {
         {"####", 1, 30, 30, FieldFault::None},
         {"####", 1, 30, 2.5, FieldFault::TooManyDecimals},
         {"####", 1, 30, 31, FieldFault::OutOfRange},
+        // A count that is no whole number is that first, in range or not.
+        {"#,###,###", 1000, 1000000, 1.005, FieldFault::TooManyDecimals},
+        {"#,###,###", 1000, 1000000, 2e6 + 0.5, FieldFault::TooManyDecimals},
+        {"#,###,###", 1000, 1000000, 999, FieldFault::OutOfRange},
         {"999", -inf, inf, -1, FieldFault::OutOfRange}, // digits only: no room for a sign
         {"##.##", -inf, inf, std::nan(""), FieldFault::OutOfRange},
         {"##.##", -inf, inf, inf, FieldFault::OutOfRange},

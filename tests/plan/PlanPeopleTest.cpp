@@ -252,7 +252,9 @@ TEST(PlanPeople, EachFaultInAPersonOrABenefitNamesTheField) {
          R"(income item 1: "person" 1 is not one of the plan's people; it has none)"},
         {"a benefit's years", benefit(R"("amount": 1000, "claim_age": 70, "first_year": 1)"),
          R"(income item 1: "first_year" is not a field of a benefit item)"},
-        {"a benefit's name", benefit(R"("name": "", "amount": 1000, "claim_age": 70)"),
+        {"a benefit's name",
+         Plan2(R"(, "people": [{"age": 65}], "income": [{"name": "", "kind": "benefit", )"
+               R"("amount": 1000, "claim_age": 70}]})"),
          R"(income item 1: "name" is empty)"},
     };
     for (const auto& c : cases) {

@@ -102,12 +102,54 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
         {"fee", Plan(R"(, "fee": 12})"),
          R"("fee" 12 is out of range; give a number from 0.00 to 9.99 with at most 2 decimals)"},
         {"fee tiny", Plan(R"(, "fee": 0.0000001})"),
-         R"("fee" 1e-07 has more than 2 decimals; give a number from 0.00 to 9.99 with at most 2 decimals)"},
+         R"("fee" 0.0000001 has more than 2 decimals; give a number from 0.00 to 9.99 with at most 2 decimals)"},
         {"target", Plan(R"(, "target": 0.5})"),
          R"("target" 0.5 is out of range; give a number from 1.00 to 100.00 with at most 2 decimals)"},
         {"floor", Plan(R"(, "floor": -1})"), R"("floor" -1 is out of range; give )" + amounts},
         {"ceiling", Plan(R"(, "ceiling": 1e300})"),
-         R"("ceiling" 1e+300 is out of range; give )" + amounts},
+         R"("ceiling" 1e300 is out of range; give )" + amounts},
+        // The numbers as the file writes them, not as the nearest double shows.
+        {"paths past a double's whole numbers", Plan(R"(, "paths": 9007199254740993})"),
+         R"("paths" 9007199254740993 is out of range; give a whole number from 1000 to 1000000)"},
+        {"paths not whole and below", Plan(R"(, "paths": 1.005})"),
+         R"("paths" 1.005 is not a whole number; give a whole number from 1000 to 1000000)"},
+        {"seed with an exponent", Plan(R"(, "seed": 1E9})"),
+         R"("seed" 1E9 is out of range; give a whole number from 0 to 999999999)"},
+        {"amount's long text cut short",
+         Plan((R"(, "income": [{"name": "a", "amount": 1)" + QByteArray(60, '0') +
+               R"(, "first_year": 1, "last_year": 1}]})")
+                  .constData()),
+         "income item 1: \"amount\" 1" + std::string(39, '0') +
+             "\u2026 is out of range; give a number from -999999999.99 to 9999999999.99 with at "
+             "most 2 decimals"},
+        {"version past a double's whole numbers",
+         R"({"format": "quimbly-plan", "version": 9007199254740993})",
+         "it is a plan of version 9007199254740993; this Quimbly reads plans of versions 1 and 2 "
+         "(a newer Quimbly wrote it)"},
+        // A key given twice: the reader would keep the last, a person reads the first.
+        {"fee twice", Plan(R"(, "fee": 0.25, "W": 40000, "fee": 5})"),
+         R"("fee" is given twice; a field may be given once)"},
+        {"fee twice, once escaped", Plan(R"(, "fee": 0.25, "fee": 5})"),
+         R"("fee" is given twice; a field may be given once)"},
+        {"version twice", R"({"format": "quimbly-plan", "version": 1, "version": 2})",
+         R"("version" is given twice; a field may be given once)"},
+        {"format twice", R"({"format": "quimbly-plan", "version": 1, "format": "quimbly-plan"})",
+         R"("format" is given twice; a field may be given once)"},
+        {"income twice", Plan(R"(, "income": [], "income": []})"),
+         R"("income" is given twice; a field may be given once)"},
+        {"an item's amount twice",
+         Plan(R"(, "N": 5, "income": [{"name": "a", "amount": 1, "first_year": 1, "last_year": 1},
+                                      {"name": "b", "amount": 1, "amount": 2, "first_year": 1,
+                                       "last_year": 1}]})"),
+         R"(income item 2: "amount" is given twice; a field may be given once)"},
+        {"twice in an object of no plan", Plan(R"(, "note": {"a": 1, "a": 1}})"),
+         R"("note": "a" is given twice; a field may be given once)"},
+        // Floor and ceiling bound the rules but the first; the floor may not be above.
+        {"floor above ceiling", Plan(R"(, "rule": "guardrails", "floor": 50000, "ceiling": 4e4})"),
+         R"("floor" 50000 is above "ceiling" 4e4)"},
+        {"floor above ceiling, percent",
+         Plan(R"(, "ceiling": 30000.5, "rule": "percent", "floor": 30000.51})"),
+         R"("floor" 30000.51 is above "ceiling" 30000.5)"},
         {"source unknown", Plan(R"(, "source": "monte carlo"})"),
          R"("source" "monte carlo" is none of "lognormal", "history", "file")"},
         {"source a number", Plan(R"(, "source": 1})"), R"("source" is a number, not a string)"},
@@ -202,6 +244,10 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
             EXPECT_EQ(message.substr(0, expected.size()), expected) << message;
     }
     EXPECT_TRUE(ParseError(Items(100)).empty());
+    // Unused under the first rule, as the window keeps them; a ceiling of 0 is none.
+    EXPECT_EQ(ParseError(Plan(R"(, "rule": "same", "floor": 50000, "ceiling": 40000})")), "");
+    EXPECT_EQ(ParseError(Plan(R"(, "rule": "resolve", "floor": 50000, "ceiling": 0})")), "");
+    EXPECT_EQ(ParseError(Plan(R"(, "rule": "resolve", "floor": 40000, "ceiling": 40000})")), "");
 }
 
 class PlanFileKinds : public ::testing::Test {

@@ -5,9 +5,10 @@ quimbly_fuzz_target(plan_fuzz QT_CORE ${CMAKE_CURRENT_LIST_DIR}/fuzz/PlanFileFuz
                               ${PROJECT_SOURCE_DIR}/plan/PlanRead.cpp
                               ${PROJECT_SOURCE_DIR}/plan/PlanBytes.cpp
                               ${PROJECT_SOURCE_DIR}/plan/PlanFields.cpp
+                              ${PROJECT_SOURCE_DIR}/plan/PlanText.cpp
                               ${PROJECT_SOURCE_DIR}/plan/Utf8Text.cpp
                               ${PROJECT_SOURCE_DIR}/stress/QuotedText.cpp
-                              ${PROJECT_SOURCE_DIR}/stress/BoundedFile.cpp
+                              ${PROJECT_SOURCE_DIR}/platform/files/BoundedFile.cpp
                               ${PROJECT_SOURCE_DIR}/fields/FieldRange.cpp
                               ${PROJECT_SOURCE_DIR}/fields/FieldValue.cpp
                               ${PROJECT_SOURCE_DIR}/platform/entry/PictureMask.cpp

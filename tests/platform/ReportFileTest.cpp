@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/reporting/ReportFile.h"
+#include "platform/reporting/SaveFile.h"
 #include "tests/common/SmallFileSystem.h"
 #include "tests/common/TestSupport.h"
 
@@ -331,34 +332,42 @@ TEST(ReportFileTest, LeftoversOfAnInterruptedWriteAreRemovedAndNothingElse) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     const QStringList leftovers =
-        QDir(dir.path()).entryList({QStringLiteral("report.tmp.*")}, QDir::Files);
+        QDir(dir.path()).entryList({QStringLiteral("report.tmp.quimbly-*")}, QDir::Files);
     ASSERT_EQ(leftovers.size(), 1);
 
-    // Names and kinds that are not the writer's own stay.
+    // Names and kinds that are not the writer's own stay: a user's "report.tmp.backup" too.
     const QStringList others = {
-        QStringLiteral("report.tmp.abc"),        QStringLiteral("report.tmp.abcdefg"),
-        QStringLiteral("report.tmp.abc-de"),     QStringLiteral("report.tmp.abc de"),
-        QStringLiteral("report.tmp.ab\u00e9cd"), QStringLiteral("report.tmpXabcdef"),
-        QStringLiteral("Report.tmp.abcdef"),     QStringLiteral("other.tmp.abcdef"),
-        QStringLiteral("xreport.tmp.abcdef"),    QStringLiteral("report.tmp.abcdef.bak"),
+        QStringLiteral("report.tmp.quimbly-abc"),
+        QStringLiteral("report.tmp.quimbly-abcdefg"),
+        QStringLiteral("report.tmp.quimbly-abc-de"),
+        QStringLiteral("report.tmp.quimbly-abc de"),
+        QStringLiteral("report.tmp.quimbly-ab\u00e9cd"),
+        QStringLiteral("report.tmp.quimblyXabcdef"),
+        QStringLiteral("report.tmp.Quimbly-abcdef"),
+        QStringLiteral("Report.tmp.quimbly-abcdef"),
+        QStringLiteral("other.tmp.quimbly-abcdef"),
+        QStringLiteral("xreport.tmp.quimbly-abcdef"),
+        QStringLiteral("report.tmp.quimbly-abcdef.bak"),
+        QStringLiteral("report.tmp.backup"),
+        QStringLiteral("report.tmp.abcdef"),
     };
     for (const QString& name : others) {
         QFile file(dir.file(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
     }
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("report.tmp.Folder")));
-    ASSERT_TRUE(QFile::link(QStringLiteral("other.tmp.abcdef"),
-                            dir.file(QStringLiteral("report.tmp.Linked"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("report.tmp.quimbly-Folder")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("other.tmp.quimbly-abcdef"),
+                            dir.file(QStringLiteral("report.tmp.quimbly-Linked"))));
     // One more of the writer's own form.
-    QFile second(dir.file(QStringLiteral("report.tmp.aZ09yQ")));
+    QFile second(dir.file(QStringLiteral("report.tmp.quimbly-aZ09yQ")));
     ASSERT_TRUE(second.open(QIODevice::WriteOnly));
     second.close();
 
     RemoveLeftoverTempFiles(QStringLiteral("report.tmp"));
 
     QStringList expected = others;
-    expected << QStringLiteral("report.tmp") << QStringLiteral("report.tmp.Folder")
-             << QStringLiteral("report.tmp.Linked");
+    expected << QStringLiteral("report.tmp") << QStringLiteral("report.tmp.quimbly-Folder")
+             << QStringLiteral("report.tmp.quimbly-Linked");
     expected.sort();
     EXPECT_EQ(FilesIn(dir.path()), expected);
     EXPECT_EQ(ReadReportFile(QStringLiteral("report.tmp")), SampleDocument());

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using reporting::ReportError;
@@ -227,6 +230,114 @@ TEST_F(SaveFileTest, SeveralFilesAreAllWrittenOrNone) {
     EXPECT_EQ(Contents(second), Payload);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("report.pdf"), QStringLiteral("table.csv")}));
+}
+
+// The streams and devices of the system are never files to replace, by whatever name: a
+// link in /dev or /proc, or in a folder that a link leads there, is refused as the device
+// itself is, and CheckTarget says so before anything is written.
+TEST_F(SaveFileTest, ALinkInTheSystemsFoldersIsRefusedLikeADevice) {
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev"), dir.file(QStringLiteral("devices"))));
+    const QString link = QStringLiteral("it is a link to a stream or device of the system, not a "
+                                        "regular file");
+    const struct {
+        QString name;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/dev/stdout"), link},
+        {QStringLiteral("/dev/stderr"), link},
+        {QStringLiteral("/dev/fd/1"), link},
+        {QStringLiteral("/proc/self/fd/1"), link},
+        {dir.file(QStringLiteral("devices/stdout")), link},
+        {QStringLiteral("/dev/null"), QStringLiteral("it is a device, not a regular file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.name).constData(), &before), 0);
+        const QString expected =
+            QStringLiteral("Cannot write file \"%1\": %2").arg(c.name, c.reason);
+        try {
+            reporting::CheckTarget(c.name);
+            ADD_FAILURE() << "no error from CheckTarget";
+        } catch (const ReportError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), expected);
+        }
+        EXPECT_EQ(SaveError(c.name, QByteArrayLiteral("x")), expected);
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.name).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    // A regular file the user may write takes CheckTarget's word as a save does.
+    EXPECT_NO_THROW(reporting::CheckTarget(dir.file(QStringLiteral("new.csv"))));
+}
+
+// A save that a kill -9 cut short leaves its temporary file, named so the program knows it
+// for its own; the next save of the same target removes it once it is a minute old, and
+// leaves a younger one (another save may be writing it) and every other file alone.
+TEST_F(SaveFileTest, ALaterSaveRemovesTheTemporaryFileThatAKilledSaveLeft) {
+    const QString target = dir.file(QStringLiteral("paths.csv"));
+    ASSERT_TRUE(SaveError(target, QByteArrayLiteral("earlier")).isEmpty());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Written and flushed beside the target, not yet renamed: then killed.
+        new reporting::PendingFile(target, Payload);
+        const char done = 1;
+        (void)!::write(ready[1], &done, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    QStringList left =
+        QDir(dir.path()).entryList({QStringLiteral("paths.csv.quimbly-*")}, QDir::Files);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(reporting::IsTempFileOf(left.front(), QStringLiteral("paths.csv")));
+    EXPECT_EQ(Contents(dir.file(left.front())), Payload);
+    EXPECT_EQ(Contents(target), QByteArrayLiteral("earlier"));
+
+    // Two minutes old; beside it a leftover of another target, as old, a young one of this
+    // target and a file of the user's that only looks like one.
+    const auto age = [&](const QString& name) {
+        const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.file(name)).constData(), times, 0),
+                  0);
+    };
+    const QString stale = left.front();
+    age(stale);
+    for (const char* name : {"other.csv.quimbly-AbCd12", "paths.csv.quimbly-young1",
+                             "paths.csv.backup", "paths.csv.quimbly-toolong1"}) {
+        QFile file(dir.file(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    age(QStringLiteral("other.csv.quimbly-AbCd12"));
+    age(QStringLiteral("paths.csv.backup"));
+    age(QStringLiteral("paths.csv.quimbly-toolong1"));
+
+    // A save that fails removes nothing; one that succeeds removes the stale leftover alone.
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(SaveError(target, QByteArrayLiteral("new")).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(dir.file(stale)));
+    }
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(SaveError(target, QByteArrayLiteral("new")).isEmpty());
+    EXPECT_EQ(Contents(target), QByteArrayLiteral("new"));
+    QStringList expected = {QStringLiteral("other.csv.quimbly-AbCd12"), QStringLiteral("paths.csv"),
+                            QStringLiteral("paths.csv.backup"),
+                            QStringLiteral("paths.csv.quimbly-toolong1"),
+                            QStringLiteral("paths.csv.quimbly-young1")};
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
 } // namespace

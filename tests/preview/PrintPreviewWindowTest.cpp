@@ -572,7 +572,8 @@ TEST_F(PrintPreviewWindowTest, EscClosesFromEitherField) {
                 which == 0 ? form->OvcNumericFieldZoomFactor : form->OvcNumericFieldPageNumber;
             field->setFocus(Qt::TabFocusReason);
             Key(Qt::Key_Escape);
-            closed = QTest::qWaitFor([&] { return !form->isVisible(); }, 1000);
+            closed =
+                QTest::qWaitFor([&] { return !form->isVisible(); }, testing_support::PatientMs);
         });
         EXPECT_TRUE(closed);
         EXPECT_FALSE(form->FilePreview->Active());

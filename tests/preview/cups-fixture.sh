@@ -165,12 +165,16 @@ cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" \
 echo $! >"$root/cupsd.pid"
 
 export CUPS_SERVER="$socket"
+# Waits poll their condition for up to two minutes: on a machine busy with other work the
+# daemon takes longer to start, which must not fail the tests.
+patience=120
 i=0
+deadline=$(($(date +%s) + patience))
 # lpstat -r succeeds either way; only its answer tells whether the daemon listens yet.
 until lpstat -r 2>/dev/null | grep -q "^scheduler is running"; do
     i=$((i + 1))
     kill -0 "$(cat "$root/cupsd.pid")" 2>/dev/null || fail "cupsd exited at start: $(cat "$root/log/cupsd.out")"
-    [ $i -lt 100 ] || fail "cupsd did not answer on $socket within 10 seconds"
+    [ "$(date +%s)" -lt "$deadline" ] || fail "cupsd did not answer on $socket within $patience seconds"
     sleep 0.1
 done
 
@@ -178,10 +182,11 @@ done
 # connection away.
 retry() {
     i=0
+    until_time=$(($(date +%s) + patience))
     until "$@" >"$root/log/client.out" 2>&1; do
         i=$((i + 1))
         echo "retry $i: $*" >>"$root/log/retries"
-        [ $i -lt 50 ] || return 1
+        [ "$(date +%s)" -lt "$until_time" ] || return 1
         sleep 0.1
     done
 }

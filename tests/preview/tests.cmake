@@ -28,7 +28,7 @@ add_test(NAME preview.CupsStartEmptyDaemon
          COMMAND sh ${QUIMBLY_CUPS_SCRIPT} start ${QUIMBLY_CUPS_ROOT}/empty
                  ${QUIMBLY_CUPS_EMPTY_SOCKET})
 set_tests_properties(preview.CupsStartPrinterDaemon preview.CupsStartEmptyDaemon PROPERTIES
-                     FIXTURES_SETUP quimbly_cups TIMEOUT 60 LABELS preview)
+                     FIXTURES_SETUP quimbly_cups TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS preview)
 
 add_test(NAME preview.CupsStopPrinterDaemon
          COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/printer
@@ -37,7 +37,7 @@ add_test(NAME preview.CupsStopEmptyDaemon
          COMMAND sh ${QUIMBLY_CUPS_SCRIPT} stop ${QUIMBLY_CUPS_ROOT}/empty
                  ${QUIMBLY_CUPS_EMPTY_SOCKET})
 set_tests_properties(preview.CupsStopPrinterDaemon preview.CupsStopEmptyDaemon PROPERTIES
-                     FIXTURES_CLEANUP quimbly_cups TIMEOUT 60 LABELS preview)
+                     FIXTURES_CLEANUP quimbly_cups TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS preview)
 
 # The printing tests: their own program, so that no other test runs without the daemon.
 file(GLOB _printing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/printing/*.cpp
@@ -56,7 +56,7 @@ function(quimbly_printing_test name filter socket)
         FIXTURES_REQUIRED quimbly_cups
         ENVIRONMENT "CUPS_SERVER=${socket};QUIMBLY_CUPS_JOBS=${QUIMBLY_CUPS_ROOT}/printer/jobs;HOME=${QUIMBLY_CUPS_ROOT}"
         FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
-        TIMEOUT 120
+        TIMEOUT ${QUIMBLY_TEST_TIMEOUT}
         LABELS preview)
 endfunction()
 quimbly_printing_test(PrintsEveryPageThroughCups "CupsPrinting.*" ${QUIMBLY_CUPS_PRINTER_SOCKET})
@@ -69,5 +69,5 @@ add_test(NAME preview.PageImageAtScaleFactor2
 set_tests_properties(preview.PageImageAtScaleFactor2 PROPERTIES
     ENVIRONMENT "QT_SCALE_FACTOR=2"
     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\];Running 0 tests"
-    TIMEOUT 120
+    TIMEOUT ${QUIMBLY_TEST_TIMEOUT}
     LABELS preview)

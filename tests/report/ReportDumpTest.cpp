@@ -25,7 +25,7 @@ DumpRun ReportDump(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral(QUIMBLY_BINARY_DIR "/bin/reportdump"), arguments);
     DumpRun run;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(testing_support::PatientMs)) {
         ADD_FAILURE() << "reportdump did not finish";
         process.kill();
         process.waitForFinished();

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -144,19 +146,47 @@ TEST(StressRun, SameSeedSameFiguresForAnyNumberOfThreads) {
 }
 
 // Paths that last are those whose largest withdrawal is at least W; the safe withdrawal keeps
-// at least the target share of paths and a cent more keeps at most that share.
+// at least the target share of paths and a cent more keeps less than that share. With 4000
+// paths the targets are whole numbers of paths.
 TEST(StressRun, SafeWithdrawalLastsInTheTargetShareOfPaths) {
     Source source;
-    source.paths = 4321;
     source.seed = 5;
-    for (double target : {50.0, 75.5, 90.0, 99.0}) {
-        const Plan plan{800000, 40000, 5, 2.5, 30};
-        const Result found = RunOrFail(plan, source, target);
-        const Plan safe{plan.A, found.safeWithdrawal.value(), plan.R, plan.I, plan.N};
-        EXPECT_GE(RunOrFail(safe, source, target).success * 100, target) << target;
-        const Plan more{plan.A, found.safeWithdrawal.value() + 0.01, plan.R, plan.I, plan.N};
-        EXPECT_LT(RunOrFail(more, source, target).success * 100, target) << target;
-    }
+    for (std::int64_t paths : {4321, 4000})
+        for (double target : {50.0, 75.5, 90.0, 99.0, 75.0}) {
+            source.paths = paths;
+            const Plan plan{800000, 40000, 5, 2.5, 30};
+            const Result found = RunOrFail(plan, source, target);
+            const Plan safe{plan.A, found.safeWithdrawal.value(), plan.R, plan.I, plan.N};
+            EXPECT_GE(RunOrFail(safe, source, target).success * 100, target)
+                << target << " of " << paths;
+            const Plan more{plan.A, found.safeWithdrawal.value() + 0.01, plan.R, plan.I, plan.N};
+            EXPECT_LT(RunOrFail(more, source, target).success * 100, target)
+                << target << " of " << paths;
+        }
+}
+
+// The safe withdrawal's rank: the largest of n values that at least the target share of them
+// reach, by the definition (n - k + 1 values reach the k-th smallest) counted out, at and
+// around shares that are a whole number of paths.
+TEST(StressRun, LastingRankIsTheLargestRankThatTheShareReaches) {
+    const struct {
+        std::int64_t hundredths, n, k;
+    } table[] = {
+        {9000, 3000, 301}, {9001, 3000, 300}, {8999, 3000, 301},   {9000, 2999, 300},
+        {9000, 3001, 301}, {9000, 10, 2},     {9000, 9, 1},        {9000, 11, 2},
+        {7500, 8, 3},      {5000, 2, 2},      {5000, 3, 2},        {10000, 10, 1},
+        {100, 10, 10},     {0, 10, 10},       {9000, 1, 1},        {9999, 10000, 2},
+        {9000, 123, 13},   {9500, 100, 6},    {9000, 10000, 1001},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(LastingRank(c.hundredths, c.n), c.k) << c.hundredths << " of " << c.n;
+    for (std::int64_t n = 1; n <= 400; ++n)
+        for (std::int64_t hundredths = 0; hundredths <= 10000; hundredths += 25) {
+            std::int64_t k = 1;
+            while (k < n && (n - k) * 10000 >= hundredths * n)
+                ++k; // the (k + 1)-th smallest is still reached by enough
+            ASSERT_EQ(LastingRank(hundredths, n), k) << hundredths << " of " << n;
+        }
 }
 
 TEST(StressRun, PercentilesAreTheStatedRanks) {
@@ -211,6 +241,33 @@ TEST(StressRun, CancelledRunGivesNothingAndProgressCountsTheYears) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// A history's safe withdrawal against its windows' largest withdrawals sorted: the largest
+// of them that at least the target share of the windows reach. 1000 windows of two years,
+// so 90 %, 75 % and 99.9 % are whole numbers of windows.
+TEST(Historical, SafeWithdrawalIsTheLargestThatTheTargetShareOfWindowsReaches) {
+    std::ostringstream file;
+    file << "year,return,inflation\n";
+    for (int k = 0; k < 1001; ++k)
+        file << 1000 + k << ',' << (k * 37 % 101) - 30 << '.' << k % 10 << ',' << k * 7 % 13
+             << '\n';
+    std::istringstream in(file.str());
+    Source source;
+    source.history = ReadReturns(in, 2);
+    for (double target : {90.0, 75.0, 99.9, 90.05, 50.0, 100.0, 1.0}) {
+        const Result result = RunOrFail({100000, 5000, 0, 0, 2}, source, target);
+        std::vector<double> largest;
+        for (const WindowFigures& window : result.windows)
+            largest.push_back(window.largestWithdrawal.value());
+        ASSERT_EQ(largest.size(), 1000u);
+        std::sort(largest.begin(), largest.end(), std::greater<>());
+        // Down the list until the share of windows reaching the value is the target's.
+        std::size_t reached = 1;
+        while (double(reached) * 100 < target * 1000)
+            ++reached;
+        EXPECT_EQ(result.safeWithdrawal.value(), largest[reached - 1]) << target;
+    }
+}
+
 // Three years of returns: two windows of two years. Worked by hand:
 //   from 2001: 1000 - 100 = 900, * 1.25 = 1125; 1125 - 100 = 1025, * 0.5 = 512.50.
 //   from 2002: 900 * 0.5 = 450; inflation 100 % doubles the withdrawal: 450 - 200 = 250,
@@ -227,7 +284,8 @@ TEST(Historical, HandWorkedWindows) {
     EXPECT_EQ(result.balances[2], (BalanceBand{375, 375, 375, 512.5, 512.5}));
     EXPECT_DOUBLE_EQ(result.safeWithdrawal.value(), 200);
     EXPECT_NEAR(RunOrFail({1000, 100, 0, 0, 2}, source, 40).safeWithdrawal.value(), 555.56, 0.005);
-    EXPECT_EQ(RunOrFail({1000, 100, 0, 0, 2}, source, 50).safeWithdrawal.value(), 200);
+    // At 50 % one window of the two is enough: the larger window's 555.56 lasts in it.
+    EXPECT_NEAR(RunOrFail({1000, 100, 0, 0, 2}, source, 50).safeWithdrawal.value(), 555.56, 0.005);
     EXPECT_EQ(result.yearsP50, 2);
 
     // 300 a year: the second window's doubled withdrawal of 600 is more than its 350.

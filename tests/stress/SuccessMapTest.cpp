@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -96,6 +97,27 @@ TEST(SuccessMap, ACancelledMapGivesNothing) {
             cancel = true;
     };
     EXPECT_FALSE(stress::MapSuccess({1000000, 0, 6, 3, 30}, source, 90, control));
+}
+
+// The map's work is its cells times a cell's paths times N; beyond the cap the map is refused
+// before any of it is done.
+TEST(SuccessMap, AMapBeyondItsWorksCapIsRefusedBeforeAnyWork) {
+    Source source;
+    source.paths = 1000000;
+    EXPECT_EQ(stress::MapCells(), 21 * 11);
+    EXPECT_EQ(stress::MapPathYears({1000000, 0, 6, 3, 4}, source), 231LL * 1000000 * 4);
+    EXPECT_EQ(stress::MapPathYears({1000000, 0, 6, 3, 5}, source), 1155000000LL);
+    bool worked = false;
+    stress::RunControl control;
+    control.progress = [&](int, int) { worked = true; };
+    EXPECT_THROW(stress::MapSuccess({1000000, 0, 6, 3, 5}, source, 90, control),
+                 std::invalid_argument);
+    EXPECT_FALSE(worked);
+    // A history's paths are its windows of N years.
+    Source history;
+    history.history = stress::ReturnsTable{};
+    history.history->years.resize(152);
+    EXPECT_EQ(stress::MapPathYears({1000000, 0, 6, 3, 30}, history), 231LL * 123 * 30);
 }
 
 } // namespace

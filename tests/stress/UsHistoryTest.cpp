@@ -80,7 +80,7 @@ int RunTool(const QByteArray& json, QByteArray* errors = nullptr) {
     tool.start(QStringLiteral("python3"),
                {QStringLiteral(QUIMBLY_SOURCE_DIR "/tools/history/derive_us_history.py"),
                 QStringLiteral("data.json"), QStringLiteral("out.csv")});
-    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_TRUE(tool.waitForFinished(testing_support::PatientMs));
     if (errors)
         *errors = tool.readAllStandardError();
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;

@@ -3,4 +3,4 @@
 quimbly_fuzz_target(returns_fuzz ${CMAKE_CURRENT_LIST_DIR}/fuzz/ReturnsFileFuzz.cpp
                                  ${PROJECT_SOURCE_DIR}/stress/ReturnsFile.cpp
                                  ${PROJECT_SOURCE_DIR}/stress/QuotedText.cpp
-                                 ${PROJECT_SOURCE_DIR}/stress/BoundedFile.cpp)
+                                 ${PROJECT_SOURCE_DIR}/platform/files/BoundedFile.cpp)

@@ -372,7 +372,8 @@ QString PrintStressChart(const QString& jobs, const QStringList& before) {
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
     std::unique_ptr<TfrmStress> window(
         ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     window->mmPrint->trigger();
     return NewJob(jobs, before);
 }
@@ -584,7 +585,8 @@ TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
     std::unique_ptr<TfrmStress> window(
         ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->figuresCurrent(); }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(box->text, QStringLiteral("No printers are defined, aborting print job."));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stress/BoundedFile.h"
+#include "platform/files/BoundedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
-namespace stress {
+namespace files {
 
-std::string ReadBoundedFile(const std::string& path, std::int64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+std::string ReadBoundedFile(const std::string& path, std::int64_t maxBytes, Links links) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
+                                            (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0 && errno == ELOOP && links == Links::Refuse)
+        throw BoundedFileError("it is a symbolic link, not a file");
     if (fd < 0)
         throw BoundedFileError(std::strerror(errno));
     struct Closer {
@@ -49,4 +52,4 @@ std::string ReadBoundedFile(const std::string& path, std::int64_t maxBytes) {
     return bytes;
 }
 
-} // namespace stress
+} // namespace files
