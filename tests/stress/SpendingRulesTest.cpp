@@ -211,20 +211,36 @@ std::vector<HandCase> HandCases() {
         // a = 1.5 %, b = 0.5: the rates are 1.5 % + 0.5 / 25 = 3.5 %, + 0.5 / 20 = 4 % and
         // + 0.5 / 10 = 6.5 %. 35 -> 965 * 1.1 = 1061.5; 42.46 -> 1019.04 * 0.8 = 815.232;
         // 52.99008 -> 762.24192 * 1.1 = 838.466112, 52.99008 / 1.1 in first-year money.
-        {"cape, rising then falling", capeYears, Cape(1000, 3), 3, {35, 42.46, 52.99008 / 1.1},
+        {"cape, rising then falling",
+         capeYears,
+         Cape(1000, 3),
+         3,
+         {35, 42.46, 52.99008 / 1.1},
          {1061.5, 815.232, 838.466112}},
         // Floor 45: 35 is raised to 45 -> 955 * 1.1 = 1050.5; 42.02 is raised to 45 -> 1005.5 *
         // 0.8 = 804.4; 52.286 is above 45 * 1.1 -> 752.114 * 1.1 = 827.3254.
-        {"cape, floor binding", capeYears, Cape(1000, 3, 45), 3, {45, 45, 52.286 / 1.1},
+        {"cape, floor binding",
+         capeYears,
+         Cape(1000, 3, 45),
+         3,
+         {45, 45, 52.286 / 1.1},
          {1050.5, 804.4, 827.3254}},
         // Ceiling 40: 35 -> 1061.5; 42.46 is lowered to 40 -> 1021.5 * 0.8 = 817.2; 53.118 is
         // lowered to 40 * 1.1 = 44 -> 773.2 * 1.1 = 850.52.
-        {"cape, ceiling binding", capeYears, Cape(1000, 3, 0, 40), 3, {35, 40, 40},
+        {"cape, ceiling binding",
+         capeYears,
+         Cape(1000, 3, 0, 40),
+         3,
+         {35, 40, 40},
          {1061.5, 817.2, 850.52}},
         // a = 1 %, b = 1: 1 % + 1 / 25 = 5 %: 50 -> 950 * 1.1 = 1045; 1 % + 1 / 20 = 6 %:
         // 62.7 -> 982.3 * 0.8 = 785.84; 1 % + 1 / 10 = 11 %: 86.4424 -> 699.3976 * 1.1.
-        {"cape, a and b of its own", capeYears, Cape(1000, 3, 0, 0, 1, 1), 3,
-         {50, 62.7, 86.4424 / 1.1}, {1045, 785.84, 769.33736}},
+        {"cape, a and b of its own",
+         capeYears,
+         Cape(1000, 3, 0, 0, 1, 1),
+         3,
+         {50, 62.7, 86.4424 / 1.1},
+         {1045, 785.84, 769.33736}},
         // rate0 = 4 %: 40 -> 960 * 1.25 = 1200; 48 (4 % of 1200, above 95 % of 40) -> 1152 * 0.8
         // = 921.6; 4 % is 36.864, below 95 % of 48 = 45.6: 45.6 -> 876 * 1.1 = 963.6.
         {"ninety-five, rising then falling",
@@ -605,3 +621,59 @@ TEST(SpendingRules, BalancesBeyondTheDoublesAreTheEnginesOverflow) {
 }
 
 } // namespace
+
+// The CAPE-based rule takes only windows whose every year has a CAPE: the history's from 1881
+// (113 of 30 years, starting 1881 to 1993), and around a gap inside a table. Each window
+// against the loop over its own rows.
+TEST(SpendingRules, CapeWindowsAreThoseWhoseEveryYearHasTheCape) {
+    const stress::ReturnsTable history = stress::UsHistory();
+    const stress::ReturnsTable gaps = Table("year,stocks,bonds,inflation,cape\n"
+                                            "2001,12,3,2,\n2002,-8,5,3,18\n2003,25,-2,1,22\n"
+                                            "2004,4,4,4,15\n2005,-30,9,6,30\n2006,18,1,0,\n"
+                                            "2007,7,2,2,9\n2008,-12,6,3,12\n2009,31,-4,1,20\n"
+                                            "2010,3,3,5,25\n2011,-5,7,2,17\n2012,15,0,1,19\n");
+    const struct {
+        const stress::ReturnsTable* table;
+        int N;
+        std::vector<int> starts; // none: every year from `first` to `last`
+        int first, last;
+    } cases[] = {
+        {&history, 30, {}, 1881, 1993},
+        {&gaps, 3, {2002, 2003, 2007, 2008, 2009, 2010}, 0, 0},
+        {&gaps, 6, {2007}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N);
+        std::vector<int> starts = c.starts;
+        if (starts.empty())
+            for (int year = c.first; year <= c.last; ++year)
+                starts.push_back(year);
+        Source source;
+        source.history = *c.table;
+        source.stockShare = 70;
+        Plan plan = Cape(1000000, c.N, 30000, 80000);
+        EXPECT_EQ(stress::PathCount(source, c.N, SpendingRule::Cape),
+                  static_cast<std::int64_t>(starts.size()));
+        const Result result = RunOrFail(plan, source);
+        ASSERT_EQ(result.windows.size(), starts.size());
+        const auto width = static_cast<std::size_t>(c.N) + 1;
+        for (std::size_t w = 0; w < starts.size(); ++w) {
+            const int start = result.windows[w].start;
+            EXPECT_EQ(start, starts[w]);
+            std::vector<std::int32_t> rows;
+            for (int k = 0; k < c.N; ++k)
+                rows.push_back(start - c.table->years.front().year + k);
+            const auto loop =
+                spending_loop::RunLoop(plan, spending_loop::MarketOfRows(*c.table, rows, 70));
+            EXPECT_EQ(result.windows[w].yearsLasted, loop.years) << start;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(c.N); ++k)
+                EXPECT_PRED2(Near, result.lines[w * width + k + 1], loop.balances[k])
+                    << start << " year " << k + 1;
+        }
+    }
+    // Too short a run of years with the CAPE: no window.
+    Source source;
+    source.history = gaps;
+    EXPECT_EQ(stress::PathCount(source, 7, SpendingRule::Cape), 0);
+    EXPECT_EQ(stress::PathCount(source, 7, SpendingRule::Percent), 6);
+}
