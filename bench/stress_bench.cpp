@@ -2,7 +2,8 @@
 // The stress test's model as the planner runs it: 100,000 lognormal paths of 40 years with the
 // window's figures and chart data on one thread and on two (when another program keeps the
 // processors busy, two should be little slower than one); the guardrails with two income items;
-// the whole built-in history under each spending rule; and the map over the whole history.
+// the whole built-in history under each spending rule and with a glide path; the history
+// resampled in blocks, 100,000 paths of 40 years; and the map over the whole history.
 // bench/stress_numpy.py times the first in numpy, as a yardstick.
 
 #include "stress/Lifetimes.h"
@@ -82,16 +83,62 @@ void BM_StressHistoryRule(benchmark::State& state) {
     }
     stress::RunControl control;
     control.wants = stress::Wants::Everything();
+    std::int64_t paths = 0;
+    for (auto _ : state) {
+        auto result = stress::Run(plan, source, 90, control);
+        paths = result ? result->paths : 0;
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * paths * 30);
+}
+// Rules 0 to 5: same, percent, guardrails, resolve, cape (the 113 windows with a CAPE) and
+// ninetyfive.
+BENCHMARK(BM_StressHistoryRule)
+    ->ArgNames({"rule"})
+    ->DenseRange(0, 5)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// The whole history gliding from 90 % to 30 % in stocks: each year's growth worked out from
+// its share rather than taken from the table's.
+void BM_StressHistoryGlide(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.stockShare = 90;
+    source.stockShareEnd = 30;
+    source.feePercent = 0.25;
+    const stress::Plan plan{1000000, 40000, 5, 2.5, 30};
+    stress::RunControl control;
+    control.wants = stress::Wants::Everything();
     for (auto _ : state) {
         auto result = stress::Run(plan, source, 90, control);
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * 123 * 30);
 }
-BENCHMARK(BM_StressHistoryRule)
-    ->ArgNames({"rule"})
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_StressHistoryGlide)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The history resampled in blocks of 10 years: 100,000 paths of 40 years with everything the
+// window shows, on one thread and on two.
+void BM_StressResampled(benchmark::State& state) {
+    stress::Source source;
+    source.history = stress::UsHistory();
+    source.blockYears = 10;
+    source.paths = 100000;
+    stress::RunControl control;
+    control.threads = static_cast<int>(state.range(0));
+    control.wants = stress::Wants::Everything();
+    for (auto _ : state) {
+        auto result = stress::Run(Plan, source, 90, control);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * source.paths * Plan.N);
+}
+BENCHMARK(BM_StressResampled)
+    ->ArgNames({"threads"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The lifetime figures' cost: the same runs with no one and with two people (the chance that

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quimbly stress [--plan FILE] -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K]
-//                [--target T] [--history | --returns FILE | --lognormal] [--from YEAR]
-//                [--to YEAR] [--stocks S] [--fee F]
-//                [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]
+//                [--target T] [--history | --returns FILE | --lognormal] [--bootstrap L]
+//                [--from YEAR] [--to YEAR] [--stocks S] [--stocks-end S] [--fee F]
+//                [--rule same|percent|guardrails|resolve|cape|ninetyfive] [--cape-a A]
+//                [--cape-b B] [--floor X] [--ceiling X]
 //                [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]
 //                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
 //                 [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]
@@ -14,6 +15,7 @@
 
 #include "cli/MapOutput.h"
 #include "cli/PeopleOptions.h"
+#include "cli/StrategyOptions.h"
 #include "cli/StressInputs.h"
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
@@ -80,8 +82,9 @@ void AddOptions(QCommandLineParser& parser) {
     }
     parser.addOption({QStringLiteral("history"),
                       QStringLiteral("U.S. history 1871-2022 (built in) instead of the lognormal "
-                                     "model: each N consecutive years are one path, stocks and "
-                                     "bonds mixed by --stocks.")});
+                                     "model: each N consecutive years are one path (with "
+                                     "--bootstrap, resampled), stocks and bonds mixed by "
+                                     "--stocks.")});
     parser.addOption({QStringLiteral("returns"),
                       QStringLiteral("Historical returns instead of the lognormal model: lines of "
                                      "year,return,inflation or year,stocks,bonds,inflation in "
@@ -106,10 +109,13 @@ void AddOptions(QCommandLineParser& parser) {
         {QStringLiteral("rule"),
          QStringLiteral("The spending rule: same (the same real amount every year, the "
                         "default), percent (the first year's share of the balance), guardrails "
-                        "(cut after a costly year, raised after a kind one) or resolve (the "
+                        "(cut after a costly year, raised after a kind one), resolve (the "
                         "withdrawal solved again every year from the balance, R, I and the years "
-                        "left; no -W). --floor and --ceiling bound the last three in first-year "
-                        "money."),
+                        "left; no -W), cape (the balance times a/100 + b/CAPE, the CAPE of the "
+                        "year; no -W; needs a table with the CAPE) or ninetyfive (the first "
+                        "year's share of the balance, but never below 95% of the year before's "
+                        "spending). --floor and --ceiling bound every rule but the first in "
+                        "first-year money."),
          QStringLiteral("RULE")});
     parser.addOption(
         {QStringLiteral("income"),
@@ -117,6 +123,7 @@ void AddOptions(QCommandLineParser& parser) {
                         "one-off), rising with prices unless :fixed; a negative AMOUNT is an "
                         "expense. May be given more than once."),
          QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed]")});
+    AddStrategyOptions(parser);
     AddPeopleOptions(parser);
     parser.addOption({QStringLiteral("paths-csv"),
                       QStringLiteral("With a historical source, write the table of its windows "
@@ -162,20 +169,16 @@ Outputs CheckOutputs(const QCommandLineParser& parser, const StressInputs& given
         // The table is of one run's windows; the map is many runs.
         if (map)
             throw UsageProblem(QStringLiteral("--map and --paths-csv exclude each other"));
+        // Resampled paths are no windows of the history.
+        if (given.inputs.bootstrap)
+            throw UsageProblem(QStringLiteral("--paths-csv needs the windows of a historical "
+                                              "source, not its resampled paths (--bootstrap)"));
         files.append({QStringLiteral("--paths-csv"), outputs.pathsCsv});
     }
     if (parser.isSet(QStringLiteral("save-plan"))) {
         outputs.savePlan = SingleValue(parser, QStringLiteral("save-plan"));
         if (outputs.savePlan.isEmpty())
             throw UsageProblem(QStringLiteral("--save-plan needs a file name"));
-        // A plan file has no field for a range of years: the plan would run on every year.
-        if (given.years.Given())
-            throw UsageProblem(QStringLiteral("--save-plan cannot keep %1: a plan file holds no "
-                                              "range of years")
-                                   .arg(given.years.from && given.years.to
-                                            ? QStringLiteral("--from and --to")
-                                        : given.years.from ? QStringLiteral("--from")
-                                                           : QStringLiteral("--to")));
         files.append({QStringLiteral("--save-plan"), outputs.savePlan});
     }
     CheckOutputNames(files);
@@ -293,8 +296,7 @@ void RunStress(const QString& program, const QStringList& arguments) {
 
     plan::RunInputs run;
     try {
-        run = given.returnsTable ? plan::ToRun(in, *given.returnsTable, given.years)
-                                 : plan::ToRun(in, given.years);
+        run = given.returnsTable ? plan::ToRun(in, *given.returnsTable) : plan::ToRun(in);
     } catch (const plan::PlanError& error) {
         // Too few years for the source; said before now for the options and the plan alike.
         throw UsageProblem(QString::fromStdString(error.what()));
@@ -348,9 +350,10 @@ void RunStress(const QString& program, const QStringList& arguments) {
 const Command StressCommand = {
     "stress",
     "stress -A X -W X -R X -I X -N X [--sigma S] [--paths P] [--seed K] [--target T]\n"
-    "       [--history | --returns FILE | --lognormal] [--from YEAR] [--to YEAR]\n"
-    "       [--stocks S] [--fee F]\n"
-    "       [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]\n"
+    "       [--history | --returns FILE | --lognormal] [--bootstrap L]\n"
+    "       [--from YEAR] [--to YEAR] [--stocks S] [--stocks-end S] [--fee F]\n"
+    "       [--rule same|percent|guardrails|resolve|cape|ninetyfive]\n"
+    "       [--cape-a A] [--cape-b B] [--floor X] [--ceiling X]\n"
     "       [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]\n"
     "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"
     "        [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]\n"

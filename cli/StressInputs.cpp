@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/IncomeOption.h"
 #include "cli/PeopleOptions.h"
+#include "cli/StrategyOptions.h"
 #include "fields/StressFields.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanFields.h"
@@ -91,8 +92,10 @@ QString ReadPlanFile(const QString& fileName, plan::PlanInputs& inputs) {
     return fileName;
 }
 
-// The source: the plan's, or the one option of the three given. Returns how messages name it.
-QString ResolveSource(const QCommandLineParser& parser, plan::PlanInputs& inputs, bool fromPlan) {
+// The source: the plan's, or the one option of the three given (`given` set then). Returns how
+// messages name it.
+QString ResolveSource(const QCommandLineParser& parser, plan::PlanInputs& inputs, bool fromPlan,
+                      bool& sourceGiven) {
     static constexpr std::pair<const char*, plan::SourceKind> options[] = {
         {"history", plan::SourceKind::History},
         {"returns", plan::SourceKind::File},
@@ -114,6 +117,7 @@ QString ResolveSource(const QCommandLineParser& parser, plan::PlanInputs& inputs
         // A plan written from these inputs names the file wherever it is written.
         inputs.returnsFile = QFileInfo(fileName).absoluteFilePath().toStdString();
     }
+    sourceGiven = !given.isEmpty();
     if (!given.isEmpty())
         return given;
     if (!fromPlan)
@@ -158,18 +162,23 @@ int YearOption(const QCommandLineParser& parser, const char* name,
     return static_cast<int>(year);
 }
 
-// The range of years of a historical source's table (--from, --to).
-stress::YearRange ResolveYears(const QCommandLineParser& parser, const stress::ReturnsTable& table,
-                               const QString& tableWords) {
-    stress::YearRange range;
-    if (parser.isSet(QStringLiteral("from")))
+// The range of years of a historical source's table: --from and --to over the plan's.
+void ResolveYears(const QCommandLineParser& parser, stress::YearRange& range,
+                  const stress::ReturnsTable& table, const QString& tableWords) {
+    const bool from = parser.isSet(QStringLiteral("from"));
+    const bool to = parser.isSet(QStringLiteral("to"));
+    if (from)
         range.from = YearOption(parser, "from", table, tableWords);
-    if (parser.isSet(QStringLiteral("to")))
+    if (to)
         range.to = YearOption(parser, "to", table, tableWords);
-    if (range.from && range.to && *range.from > *range.to)
-        throw UsageProblem(
-            QStringLiteral("--from %1 is after --to %2").arg(*range.from).arg(*range.to));
-    return range;
+    if ((from || to) && range.from && range.to && *range.from > *range.to)
+        throw UsageProblem(QStringLiteral("%1 %2 is after %3 %4")
+                               .arg(from ? QStringLiteral("--from")
+                                         : QStringLiteral("the plan's "
+                                                          "from"))
+                               .arg(*range.from)
+                               .arg(to ? QStringLiteral("--to") : QStringLiteral("the plan's to"))
+                               .arg(*range.to));
 }
 
 } // namespace
@@ -181,9 +190,12 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
     if (fromPlan)
         resolved.planFile = ReadPlanFile(SingleValue(parser, QStringLiteral("plan")), in);
 
-    const QString sourceWords = ResolveSource(parser, in, fromPlan);
+    bool sourceGiven = false;
+    const QString sourceWords = ResolveSource(parser, in, fromPlan, sourceGiven);
     const bool historical = in.source != plan::SourceKind::Lognormal;
+    ResolveBootstrap(parser, in, sourceGiven, sourceWords);
     const QString ruleWords = ResolveRule(parser, in, fromPlan);
+    ResolveCapeOptions(parser, in, ruleWords);
     const bool usesW = stress::UsesWithdrawal(in.rule);
     if (!usesW && Given(parser, StressInput::W))
         throw UsageProblem(QStringLiteral("-W is not used with %1").arg(ruleWords));
@@ -222,8 +234,7 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                                .arg(Origin(parser, in, StressInput::Floor),
                                     Origin(parser, in, StressInput::Ceiling)));
     // A share of nothing is no rate to spend by.
-    if ((in.rule == stress::SpendingRule::Percent || in.rule == stress::SpendingRule::Guardrails) &&
-        !(in.A > 0))
+    if (stress::UsesFirstRate(in.rule) && !(in.A > 0))
         throw UsageProblem(QStringLiteral("%1 needs -A above 0").arg(ruleWords));
 
     if (parser.isSet(QStringLiteral("income"))) {
@@ -251,9 +262,9 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
             SetFromOption(parser, in, input);
     if (historical) {
         // A historical source has its own paths: the lognormal model's options would be
-        // dropped without a word.
+        // dropped without a word. Resampled, it takes the model's paths and seed.
         for (StressInput unused : {StressInput::Sigma, StressInput::Paths, StressInput::Seed})
-            if (Given(parser, unused))
+            if (Given(parser, unused) && !(in.bootstrap && unused != StressInput::Sigma))
                 throw UsageProblem(QStringLiteral("%1 is not used with %2")
                                        .arg(OptionName(fields::FieldOf(unused)), sourceWords));
     } else {
@@ -264,20 +275,21 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                     QStringLiteral("--%1 is not used with %2").arg(Option(bound), sourceWords));
     }
 
-    bool stocksAndBonds = false;
+    const stress::ReturnsTable* table = nullptr;
     if (in.source == plan::SourceKind::History) {
         const stress::ReturnsTable& history = stress::UsHistory();
-        if (static_cast<std::size_t>(in.N) > history.years.size())
+        // Resampled paths may be longer than the history; they need one block of it.
+        if (!in.bootstrap && static_cast<std::size_t>(in.N) > history.years.size())
             throw UsageProblem(
                 QString::fromStdString(fields::HistoryYearsProblem(history.years.size())));
-        stocksAndBonds = history.stocksAndBonds;
-        resolved.years = ResolveYears(parser, history, QStringLiteral("the history"));
+        table = &history;
+        ResolveYears(parser, in.years, history, QStringLiteral("the history"));
     }
     if (in.source == plan::SourceKind::File) {
         const QString path = plan::Utf8Text(in.returnsFile);
         try {
-            resolved.returnsTable =
-                stress::ReadReturnsFile(QFile::encodeName(path).toStdString(), in.N);
+            resolved.returnsTable = stress::ReadReturnsFile(QFile::encodeName(path).toStdString(),
+                                                            in.bootstrap.value_or(in.N));
         } catch (const stress::ReturnsFileError& error) {
             const QString reason = QString::fromStdString(error.what());
             // No other source to fall back on, as the window falls back on the lognormal model.
@@ -289,12 +301,12 @@ StressInputs ResolveStressInputs(const QCommandLineParser& parser, bool map) {
                 QStringLiteral("Cannot read returns file \"%1\", named by plan file \"%2\": %3")
                     .arg(path, resolved.planFile, reason));
         }
-        stocksAndBonds = resolved.returnsTable->stocksAndBonds;
-        resolved.years =
-            ResolveYears(parser, *resolved.returnsTable, QStringLiteral("the returns file"));
+        table = &*resolved.returnsTable;
+        ResolveYears(parser, in.years, *table, QStringLiteral("the returns file"));
     }
     // The stock share mixes the two columns of a stock/bond table; nothing else has them.
-    if (Given(parser, StressInput::Stocks) && !stocksAndBonds)
+    ResolveTableOptions(parser, in, table, ruleWords, map);
+    if (Given(parser, StressInput::Stocks) && !(table && table->stocksAndBonds))
         throw UsageProblem(QStringLiteral("--stocks needs a table of stocks and bonds: --history "
                                           "or a --returns file of year,stocks,bonds,inflation"));
     return resolved;

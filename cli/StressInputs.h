@@ -14,11 +14,11 @@
 //   error naming it and the plan, since the command line has no other source to fall back on.
 // Without a plan, -A, -W, -R, -I and -N must be given, except what the source or the rule does
 // not use (R and I with a history, W when re-solving or for the map).
-// --from and --to take years of a historical source's table, the first not after the last.
+// --from and --to take years of a historical source's table, the first not after the last;
+// each replaces its end of the plan's range. The strategies' options: StrategyOptions.h.
 
 #include "plan/PlanInputs.h"
 #include "stress/ReturnsFile.h"
-#include "stress/YearRange.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -33,9 +33,6 @@ struct StressInputs {
     std::optional<stress::ReturnsTable> returnsTable;
     // The plan file as given to --plan; empty without one.
     QString planFile;
-    // The years of a historical source that are used (--from, --to), each a year of its table.
-    // Plan files do not hold a range: it comes from the options alone.
-    stress::YearRange years;
 };
 
 // Reads the plan and the options (the parser holds the stress command's options). `map`: the

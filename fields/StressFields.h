@@ -6,6 +6,9 @@
 //
 // Plain C++ with no Qt.
 
+#include "stress/SpendingRules.h"
+#include "stress/TableRows.h"
+
 #include <array>
 #include <cstddef>
 
@@ -101,6 +104,44 @@ inline constexpr std::array<LifetimeField, 7> LifetimeFields = {{
 
 constexpr const LifetimeField& FieldOf(LifetimeInput input) {
     return LifetimeFields[static_cast<std::size_t>(input)];
+}
+
+// The strategies people compare: the CAPE-based rule's a and b, a glide path's stock share at
+// the end, the block length of a resampled history and a range of a table's years. The keys a
+// plan file keeps them under (plans of version 2, each left out where the plan does not use
+// it) and the command line's options.
+enum class StrategyInput : std::size_t { CapeA, CapeB, StocksEnd, BlockYears, From, To };
+
+struct StrategyField {
+    StrategyInput input;
+    const char* key;         // the plan file's key
+    const char* option;      // the command line's option, without its dashes
+    const char* description; // "The block length": the subject of a message
+    const char* mask;
+    double low;
+    double high;
+    double initial;
+};
+
+inline constexpr std::array<StrategyField, 6> StrategyFields = {{
+    // spend = B * (a/100 + b / CAPE): a in percent.
+    {StrategyInput::CapeA, "cape_a", "cape-a", "The CAPE rule's a", "#.##", 0, 9.99,
+     stress::DefaultCapeA},
+    {StrategyInput::CapeB, "cape_b", "cape-b", "The CAPE rule's b", "#.##", 0, 9.99,
+     stress::DefaultCapeB},
+    // The stock share in year N, as the stock share itself; by default the stock share (no
+    // glide).
+    {StrategyInput::StocksEnd, "stocks_end", "stocks-end", "The stock share at the end", "###", 0,
+     100, 75},
+    {StrategyInput::BlockYears, "bootstrap", "bootstrap", "The block length", "##", 1,
+     stress::MaxBlockYears, 10},
+    // Years of a table; whether the table has them is known only with the table.
+    {StrategyInput::From, "from", "from", "The first year", "####", 0, 9999, 0},
+    {StrategyInput::To, "to", "to", "The last year", "####", 0, 9999, 0},
+}};
+
+constexpr const StrategyField& FieldOf(StrategyInput input) {
+    return StrategyFields[static_cast<std::size_t>(input)];
 }
 
 } // namespace fields

@@ -114,6 +114,19 @@ std::string ReturnsFileYearsProblem(std::size_t rows, int N, std::optional<YearS
            std::to_string(N) + " are needed.";
 }
 
+std::string SpanYearsProblem(bool history, std::int64_t longest, bool withCape, int needed,
+                             bool block, std::optional<YearSpan> range) {
+    std::string text =
+        std::string(history ? "The history" : "The returns file") + SpanWords(range) + " has " +
+        (withCape ? "at most " + Years(static_cast<int>(longest)) + " in a row with a CAPE"
+                  : Years(static_cast<int>(longest))) +
+        "; ";
+    if (block)
+        return text + "a resampled block of " + Years(needed) + " needs " + std::to_string(needed) +
+               ".";
+    return text + std::to_string(needed) + " are needed.";
+}
+
 std::string WorstStartSentence(int worstStart, int worstYears, stress::SpendingRule rule) {
     return "Worst start: " + std::to_string(worstStart) + ", lasting " + Years(worstYears) +
            (rule == stress::SpendingRule::Same ? " with this withdrawal"

@@ -52,6 +52,12 @@ std::string HistoryYearsProblem(std::size_t rows, std::optional<YearSpan> range 
 // years; 30 are needed."
 std::string ReturnsFileYearsProblem(std::size_t rows, int N,
                                     std::optional<YearSpan> range = std::nullopt);
+// Too few of a table's years in a row for the CAPE-based rule's windows (`withCape`: only
+// years with a CAPE count) or for a resampled block (`block`): "The history has at most 142
+// years in a row with a CAPE; 150 are needed.", "The returns file from 2015 to 2020 has 6
+// years; a resampled block of 10 years needs 10."
+std::string SpanYearsProblem(bool history, std::int64_t longest, bool withCape, int needed,
+                             bool block, std::optional<YearSpan> range = std::nullopt);
 // "Worst start: 1966, lasting 25 years with this withdrawal" (the first spending rule), "...
 // with this spending rule" (the others).
 std::string WorstStartSentence(int worstStart, int worstYears,

@@ -140,10 +140,24 @@ QByteArray PlanBytes(const PlanInputs& inputs) {
     plan.Add("source", Word(NameOf(SourceNames, inputs.source)));
     for (const char* key : {"sigma", "paths", "seed"})
         number(key);
+    // The strategies' numbers only where the plan has them: a plan without them is written as
+    // it always was.
+    const auto strategy = [&](const char* key) {
+        for (const StrategyNumber& field : StrategyNumbers)
+            if (std::string_view(key) == field.limits.key)
+                if (const std::optional<double> value = field.get(inputs))
+                    plan.Add(key, JsonNumber(*value));
+    };
     plan.Add("returns_file", JsonString(inputs.returnsFile));
-    for (const char* key : {"stocks", "fee", "target"})
+    for (const char* key : {"from", "to", "bootstrap"})
+        strategy(key);
+    number("stocks");
+    strategy("stocks_end");
+    for (const char* key : {"fee", "target"})
         number(key);
     plan.Add("rule", Word(NameOf(RuleNames, inputs.rule)));
+    for (const char* key : {"cape_a", "cape_b"})
+        strategy(key);
     for (const char* key : {"floor", "ceiling"})
         number(key);
 

@@ -63,6 +63,64 @@ const std::array<NumberField, 13> PlanNumbers = {{
      [](PlanInputs& p, double v) { p.ceiling = v; }},
 }};
 
+NumberLimits LimitsOf(fields::StrategyInput input) {
+    const fields::StrategyField& field = fields::FieldOf(input);
+    return {field.key, field.mask, field.low, field.high};
+}
+
+namespace {
+
+using fields::StrategyInput;
+
+// The CAPE-based rule's a or b: written with that rule, and wherever it is not the default.
+std::optional<double> CapeNumber(const PlanInputs& p, double value, StrategyInput input) {
+    if (p.rule == SpendingRule::Cape || value != fields::FieldOf(input).initial)
+        return value;
+    return std::nullopt;
+}
+
+std::optional<double> Year(const std::optional<int>& year) {
+    if (year)
+        return *year;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The whole numbers' `set` casts only what NumberFault passed: whole and within the field.
+const std::array<StrategyNumber, 6> StrategyNumbers = {{
+    {LimitsOf(StrategyInput::CapeA),
+     [](const PlanInputs& p) { return CapeNumber(p, p.capeA, StrategyInput::CapeA); },
+     [](PlanInputs& p, double v) { p.capeA = v; }},
+    {LimitsOf(StrategyInput::CapeB),
+     [](const PlanInputs& p) { return CapeNumber(p, p.capeB, StrategyInput::CapeB); },
+     [](PlanInputs& p, double v) { p.capeB = v; }},
+    {LimitsOf(StrategyInput::StocksEnd), [](const PlanInputs& p) { return p.stockShareEnd; },
+     [](PlanInputs& p, double v) { p.stockShareEnd = v; }},
+    {LimitsOf(StrategyInput::BlockYears),
+     [](const PlanInputs& p) {
+         return p.bootstrap ? std::optional<double>(*p.bootstrap) : std::nullopt;
+     },
+     [](PlanInputs& p, double v) { p.bootstrap = static_cast<int>(v); }},
+    {LimitsOf(StrategyInput::From), [](const PlanInputs& p) { return Year(p.years.from); },
+     [](PlanInputs& p, double v) { p.years.from = static_cast<int>(v); }},
+    {LimitsOf(StrategyInput::To), [](const PlanInputs& p) { return Year(p.years.to); },
+     [](PlanInputs& p, double v) { p.years.to = static_cast<int>(v); }},
+}};
+
+std::string StrategyFault(const PlanInputs& inputs) {
+    for (const StrategyNumber& number : StrategyNumbers)
+        if (const std::optional<double> value = number.get(inputs))
+            if (std::string fault = NumberFault(number.limits, *value); !fault.empty())
+                return fault;
+    if (inputs.years.from && inputs.years.to && *inputs.years.from > *inputs.years.to)
+        return "\"from\" " + std::to_string(*inputs.years.from) + " is after \"to\" " +
+               std::to_string(*inputs.years.to);
+    if (inputs.bootstrap && inputs.source == SourceKind::Lognormal)
+        return "\"bootstrap\" resamples a historical source; the source \"lognormal\" has none";
+    return {};
+}
+
 std::string NumberText(double value) {
     char buffer[64];
     // Plain where a person reads it at a glance ("10000000000", "0.125"), else with an exponent.
@@ -203,7 +261,10 @@ int PlanVersionOf(const PlanInputs& inputs) {
     const bool benefits =
         std::any_of(inputs.income.begin(), inputs.income.end(),
                     [](const IncomeItem& item) { return item.benefit.has_value(); });
-    return inputs.people.empty() && !benefits ? 1 : 2;
+    const bool strategies =
+        std::any_of(StrategyNumbers.begin(), StrategyNumbers.end(),
+                    [&](const StrategyNumber& number) { return number.get(inputs).has_value(); });
+    return inputs.people.empty() && !benefits && !strategies && RuleOfVersion1(inputs.rule) ? 1 : 2;
 }
 
 std::string ItemContext(std::size_t index) {
@@ -218,6 +279,8 @@ std::string PlanFault(const PlanInputs& inputs) {
         return "\"source\" is none of the sources";
     if (!NameOf(RuleNames, inputs.rule))
         return "\"rule\" is none of the spending rules";
+    if (std::string fault = StrategyFault(inputs); !fault.empty())
+        return fault;
     if (std::string fault = PathFault(inputs.returnsFile, inputs.source); !fault.empty())
         return fault;
     if (std::string fault = BoundsFault(inputs); !fault.empty())

@@ -9,6 +9,7 @@
 #include "plan/PlanInputs.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,9 +83,27 @@ std::string BenefitFault(const IncomeItem& item, std::size_t people);
 // "person 2: ", before a reason about the person at `index` (from 0).
 std::string PersonContext(std::size_t index);
 
-// The version a plan file of `inputs` is written as: 1 when it has no people and no benefit
-// items, so a plan that uses neither reads back byte for byte as it always did (and in a
-// Quimbly that knows only version 1), else 2.
+// Version 2's numbers of the strategies (fields::StrategyFields): the CAPE-based rule's a and
+// b, written with that rule or when not at their defaults; the stock share at the end, the
+// range of years and the block length, written when the plan has them. `get` gives nothing for
+// a number the plan file leaves out; `set` takes only a value that NumberFault passed.
+struct StrategyNumber {
+    NumberLimits limits;
+    std::optional<double> (*get)(const PlanInputs&);
+    void (*set)(PlanInputs&, double);
+};
+extern const std::array<StrategyNumber, 6> StrategyNumbers;
+NumberLimits LimitsOf(fields::StrategyInput input);
+
+// What the plan's strategies could not be beyond their numbers' ranges: a first year after
+// the last, a block length with the lognormal model (it resamples a historical source); empty
+// when nothing.
+std::string StrategyFault(const PlanInputs& inputs);
+
+// The version a plan file of `inputs` is written as: 1 when it has no people, no benefit
+// items, no rule beyond the first four and none of the strategies' numbers, so a plan that
+// uses none of them reads back byte for byte as it always did (and in a Quimbly that knows
+// only version 1), else 2.
 int PlanVersionOf(const PlanInputs& inputs);
 
 // A number as a message shows it: the fewest digits that read back as the value.

@@ -20,10 +20,16 @@
 //         "paths": 10000,
 //         "seed": 1,
 //         "returns_file": "",
+//         "from": 1926,
+//         "to": 2022,
+//         "bootstrap": 10,
 //         "stocks": 60,
+//         "stocks_end": 30,
 //         "fee": 0.25,
 //         "target": 90,
-//         "rule": "guardrails",
+//         "rule": "cape",
+//         "cape_a": 1.5,
+//         "cape_b": 0.5,
 //         "floor": 30000,
 //         "ceiling": 0,
 //         "people": [
@@ -57,10 +63,14 @@
 //         ]
 //     }
 //
-// Versions. Version 2 adds the people and the benefit items (Social Security by claiming age);
-// version 1 has neither. A plan without them is written as version 1, exactly as before, so a
-// plan saved again stays the same bytes and an older Quimbly still reads it; a plan with them
-// is written as version 2, which an older Quimbly refuses by name.
+// Versions. Version 2 adds the people and the benefit items (Social Security by claiming age),
+// the rules "cape" and "ninetyfive" with the CAPE-based rule's "cape_a" and "cape_b", a glide
+// path's "stocks_end", a range of years ("from", "to") and a resampled history ("bootstrap");
+// version 1 has none of them. Each of the new numbers is written only where the plan has it
+// (cape_a and cape_b with the rule "cape", or when not at their defaults), so a plan without
+// any of them is written as version 1, exactly as before: a plan saved again stays the same
+// bytes and an older Quimbly still reads it. A plan with one is written as version 2, which an
+// older Quimbly refuses by name.
 //
 // Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 and 2 are read,
 // a larger one is a newer plan and is refused whole, never half-read). Every other key may be
@@ -81,7 +91,12 @@
 // - source: "lognormal", "history" or "file"; returns_file: the returns file's path, required
 //   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
 //   MaxPathBytes bytes and no NUL;
-// - rule: "same", "percent", "guardrails" or "resolve";
+// - rule: "same", "percent", "guardrails" or "resolve", and in version 2 "cape" or
+//   "ninetyfive";
+// - version 2: cape_a and cape_b 0 to 9.99 with at most 2 decimals (defaults 1.5 and 0.5);
+//   stocks_end a whole 0 to 100 (none: the stock share all along); from and to whole years 0
+//   to 9999, from not after to (whether the table has them is known when it is read: the
+//   plan then does not run, saying so); bootstrap a whole 1 to 50, not with "lognormal";
 // - people (version 2): at most two; age, mode and dispersion in the ranges of
 //   fields::LifetimeFields (a whole age from 20 to 110, the modal age at death 50.0 to 120.0,
 //   the dispersion 1.0 to 20.0);

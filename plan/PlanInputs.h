@@ -9,9 +9,11 @@
 #include "stress/IncomeSchedule.h"
 #include "stress/Lifetimes.h"
 #include "stress/SpendingRules.h"
+#include "stress/YearRange.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,23 @@ struct PlanInputs {
         static_cast<std::uint64_t>(fields::FieldOf(fields::StressInput::Seed).initial);
     // The returns file's path (UTF-8), for SourceKind::File; may be empty for the others.
     std::string returnsFile;
+    // A historical source's range of years (stress/YearRange.h), each a year of its table;
+    // none given: every year. Kept, unused, with the lognormal model.
+    stress::YearRange years;
+    // A historical source resampled in blocks of this many years (the block bootstrap, with
+    // the plan's paths and seed); none: its windows.
+    std::optional<int> bootstrap;
 
     double stockShare = fields::FieldOf(fields::StressInput::Stocks).initial;    // percent
     double feePercent = fields::FieldOf(fields::StressInput::Fee).initial;       // a year
     double targetPercent = fields::FieldOf(fields::StressInput::Target).initial; // success
+    // A glide path: the stock share in year N; none: the stock share all along.
+    std::optional<double> stockShareEnd;
 
     SpendingRule rule = SpendingRule::Same;
+    // The CAPE-based rule's a (percent) and b; kept whatever the rule.
+    double capeA = fields::FieldOf(fields::StrategyInput::CapeA).initial;
+    double capeB = fields::FieldOf(fields::StrategyInput::CapeB).initial;
     // In first-year money, for every rule but the first; 0: none.
     double floor = 0;
     double ceiling = 0;

@@ -19,12 +19,18 @@ inline constexpr std::array<std::pair<SourceKind, const char*>, 3> SourceNames =
     {SourceKind::File, "file"},
 }};
 
-inline constexpr std::array<std::pair<SpendingRule, const char*>, 4> RuleNames = {{
+inline constexpr std::array<std::pair<SpendingRule, const char*>, 6> RuleNames = {{
     {SpendingRule::Same, "same"},
     {SpendingRule::Percent, "percent"},
     {SpendingRule::Guardrails, "guardrails"},
     {SpendingRule::Resolve, "resolve"},
+    {SpendingRule::Cape, "cape"},
+    {SpendingRule::NinetyFive, "ninetyfive"},
 }};
+// The rules that plans of version 1 know: those before the CAPE-based rule.
+constexpr bool RuleOfVersion1(SpendingRule rule) {
+    return rule < SpendingRule::Cape;
+}
 
 // An income item's "kind" (plans of version 2): an ordinary item, the default, or a benefit.
 inline constexpr const char* IncomeKindWord = "income";

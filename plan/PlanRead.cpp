@@ -140,8 +140,7 @@ int Reader::CheckVersion(const QJsonObject& top) const {
         Fail("it is a plan of version " + shown + "; this Quimbly reads plans of " +
              "versions 1 and 2 (a newer Quimbly wrote it)");
     if (version != 1 && version != 2)
-        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " +
-             "and 2");
+        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " + "and 2");
     return static_cast<int>(version);
 }
 
@@ -354,9 +353,10 @@ PlanInputs Reader::Parse(const QByteArray& bytes) {
     text_ = ScanPlanText(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
     CheckDuplicates();
     const int version = CheckVersion(top);
-    CheckKeys(top, {"format", "version", "A",      "W",     "R",     "I",
-                    "N",      "source",  "sigma",  "paths", "seed",  "returns_file",
-                    "stocks", "fee",     "target", "rule",  "floor", "ceiling",
+    CheckKeys(top, {"format", "version", "A",         "W",      "R",          "I",
+                    "N",      "source",  "sigma",     "paths",  "seed",       "returns_file",
+                    "from",   "to",      "bootstrap", "stocks", "stocks_end", "fee",
+                    "target", "rule",    "cape_a",    "cape_b", "floor",      "ceiling",
                     "people", "income"},
               {}, "a plan");
 
@@ -370,8 +370,25 @@ PlanInputs Reader::Parse(const QByteArray& bytes) {
             Fail(fault);
         field.set(inputs, value);
     }
+    for (const StrategyNumber& number : StrategyNumbers) {
+        if (!top.contains(QLatin1String(number.limits.key)))
+            continue;
+        if (version < 2)
+            Fail(Key(number.limits.key) + " is not a field of a plan of version 1; plans of " +
+                 "version 2 hold it");
+        const double value = Number(top, number.limits.key, {});
+        if (std::string fault = NumberFault(number.limits, value, Written(number.limits.key));
+            !fault.empty())
+            Fail(fault);
+        number.set(inputs, value);
+    }
     inputs.source = Word(top, "source", SourceNames, inputs.source);
     inputs.rule = Word(top, "rule", RuleNames, inputs.rule);
+    if (version < 2 && !RuleOfVersion1(inputs.rule))
+        Fail("\"rule\" \"" + std::string(NameOf(RuleNames, inputs.rule)) +
+             "\" is not a rule of a plan of version 1; plans of version 2 hold it");
+    if (std::string fault = StrategyFault(inputs); !fault.empty())
+        Fail(fault);
     if (std::string fault = BoundsFault(inputs, Written("floor"), Written("ceiling"));
         !fault.empty())
         Fail(fault);

@@ -39,18 +39,20 @@ private:
 // The model's inputs for a plan. The lognormal source takes sigma, paths and seed; the history
 // the built-in table (stress::UsHistory()); a file source reads inputs.returnsFile (as ReadPlan
 // gives it: a relative path is taken from the process's folder), named in captions by its file
-// name. A historical source keeps only the rows of `years` (stress/YearRange.h), which the
-// lognormal model does not use. Throws ReturnsFileProblem when that file cannot be read, and
+// name. A historical source keeps only the rows of the plan's range of years
+// (stress/YearRange.h), and is resampled when the plan says so (with its paths and seed); the
+// lognormal model uses neither. Throws ReturnsFileProblem when that file cannot be read, and
 // PlanError when the range is not within the table ("The history has the years 1871 to 2022;
-// 1850 is not among them.") or the years kept are fewer than N ("The history has 152 years;
-// the years must be at most 152.", "The returns file from 1990 to 2009 has 20 years; 30 are
-// needed."), so a plan that ToRun gives back has paths to run.
-RunInputs ToRun(const PlanInputs& inputs, const stress::YearRange& years = {});
+// 1850 is not among them."), when the CAPE-based rule has no table with the CAPE, or when the
+// years kept are too few for a path ("The history has 152 years; the years must be at most
+// 152.", "The returns file from 1990 to 2009 has 20 years; 30 are needed.", "The history has
+// at most 142 years in a row with a CAPE; 150 are needed.", "The returns file has 6 years; a
+// resampled block of 10 years needs 10."), so a plan that ToRun gives back has paths to run.
+RunInputs ToRun(const PlanInputs& inputs);
 
 // The same with the returns file's table already read (a window keeps the table it read
 // rather than read it for every run); used for SourceKind::File, where inputs.returnsFile is
 // not read. Throws PlanError as above.
-RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile,
-                const stress::YearRange& years = {});
+RunInputs ToRun(const PlanInputs& inputs, const stress::ReturnsTable& returnsFile);
 
 } // namespace plan

@@ -29,6 +29,13 @@ namespace {
 constexpr int MostBatchYears = 8;
 constexpr std::int64_t BatchRowBytes = std::int64_t(64) << 20;
 
+// A stock/bond year's growth with `share` percent in stocks, rebalanced: 1 + (s * stocks +
+// (100 - s) * bonds) / 10000 in extended precision, stored.
+double MixedGrowth(const ReturnsYear& y, long double share) {
+    return static_cast<double>(1 +
+                               (share * y.returnPercent + (100 - share) * y.bondsPercent) / 10000);
+}
+
 } // namespace
 
 Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const Wants& wants,
@@ -41,7 +48,9 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     perPath_ = source.history || rules_.rule() != SpendingRule::Same || !income_.empty();
     bounds_ = wants.figures && rules_.rule() == SpendingRule::Same;
     incomeBounds_ = bounds_ && !income_.empty();
-    real_ = source.history && (wants.figures || (wants.bands && wants.realBands) || wants.lines);
+    resampled_ = source.Resampled();
+    real_ = source.history && ((source.Windows() && (wants.figures || wants.lines)) ||
+                               (wants.bands && wants.realBands));
     spendFigures_ = perPath_ && wants.figures;
     // The years a batch takes: as many as its bands' rows allow.
     const bool realRows = source.history && wants.bands && wants.realBands;
@@ -70,28 +79,45 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     }
     if (incomeBounds_)
         t_.earned.Make(n);
-    if (!source.history && rules_.rule() == SpendingRule::Guardrails)
+    if (rules_.rule() == SpendingRule::Guardrails)
         t_.lastGrowth.Make(n);
     if (source.history) {
+        const ReturnsTable& table = *source.history;
         t_.index.Make(n);
+        t_.row.Make(n);
         if (real_) {
             t_.lowestReal.Make(n);
             t_.endingReal.Make(n);
         }
+        const bool cape = NeedsCape(rules_.rule());
+        if (resampled_) {
+            blockYears_ = *source.blockYears;
+            rowStarts_ = SpanStarts(table, cape, blockYears_);
+            draw_.emplace(rowStarts_.size());
+            t_.starts.Make(n);
+            t_.drawn.Make(n);
+        } else {
+            rowStarts_ = SpanStarts(table, cape, plan.N);
+        }
         const long double s = source.stockShare;
-        const auto rows = source.history->years.size();
+        glide_ = table.stocksAndBonds && source.stockShareEnd && *source.stockShareEnd != s;
+        shareStart_ = s;
+        shareEnd_ = glide_ ? *source.stockShareEnd : s;
+        const auto rows = table.years.size();
         rowGrowth_.resize(rows);
         rowInflation_.resize(rows);
+        if (cape)
+            capeRate_.resize(rows);
         const TFloatStatusScope fp; // one for every row
         for (std::size_t row = 0; row < rows; ++row) {
-            const ReturnsYear& y = source.history->years[row];
+            const ReturnsYear& y = table.years[row];
             const double g =
-                source.history->stocksAndBonds
-                    ? static_cast<double>(1 + (s * y.returnPercent + (100 - s) * y.bondsPercent) /
-                                                  10000)
-                    : GrowthFactor(fp, y.returnPercent);
+                table.stocksAndBonds ? MixedGrowth(y, s) : GrowthFactor(fp, y.returnPercent);
             rowGrowth_[row] = WithFee(g);
             rowInflation_[row] = GrowthFactor(fp, y.inflationPercent);
+            // A row without a CAPE is never a path's under this rule (TableRows.h).
+            if (cape)
+                capeRate_[row] = y.cape ? rules_.CapeRate(*y.cape) : NAN;
         }
     } else if (source.sigma != 0) {
         t_.starts.Make(n);
@@ -157,6 +183,12 @@ double Paths::WithFee(double g) const {
     return feeFactor_ == 1 ? g : static_cast<double>(Extended(g) * feeFactor_);
 }
 
+long double Paths::ShareOf(int k) const {
+    if (plan_.N < 2)
+        return shareStart_;
+    return shareStart_ + (shareEnd_ - shareStart_) * (k - 1) / (plan_.N - 1);
+}
+
 void Paths::Start(std::int64_t first, std::int64_t last) {
     const auto from = static_cast<std::size_t>(first);
     const auto count = static_cast<std::size_t>(last - first);
@@ -183,6 +215,13 @@ void Paths::Start(std::int64_t first, std::int64_t last) {
         std::fill_n(t_.lastGrowth.data() + from, count, 1.0);
     if (source_.history) {
         std::fill_n(t_.index.data() + from, count, 1.0);
+        // A window's first year is the row after this; a resampled path draws its first block.
+        for (std::size_t s = from; s < from + count; ++s)
+            t_.row[s] = resampled_ ? -1 : rowStarts_[s] - 1;
+        if (resampled_) {
+            PathStarts(source_.seed, from, count, t_.starts.data() + from);
+            std::fill_n(t_.drawn.data() + from, count, 0u);
+        }
         if (real_) {
             std::fill_n(t_.lowestReal.data() + from, count, plan_.A);
             std::fill_n(t_.endingReal.data() + from, count, plan_.A);
@@ -358,27 +397,50 @@ void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, st
     });
 }
 
+void Paths::NextRows(int k, std::size_t from, std::size_t count, std::int32_t* last) {
+    std::int32_t* const row = t_.row.data() + from;
+    std::copy_n(row, count, last);
+    if (resampled_ && (k - 1) % blockYears_ == 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            row[i] = rowStarts_[static_cast<std::size_t>(
+                draw_->Next(t_.starts[from + i], t_.drawn[from + i]))];
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        ++row[i];
+}
+
 // Year k of historical paths: each its own years' growth and inflation.
 void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int thread) {
     double growth[FactorBlock], nextIndex[FactorBlock], lastInflation[FactorBlock],
-        lastGrowth[FactorBlock], income[FactorBlock], nextIncome[FactorBlock];
+        income[FactorBlock], nextIncome[FactorBlock], capeRate[FactorBlock];
+    std::int32_t last[FactorBlock];
+    NextRows(k, from, count, last);
+    const std::int32_t* const rows = t_.row.data() + from;
     const double* const index = t_.index.data() + from;
+    const long double share = ShareOf(k);
+    const std::vector<ReturnsYear>& table = source_.history->years;
     for (std::size_t i = 0; i < count; ++i) {
-        const auto row = from + i + static_cast<std::size_t>(k - 1);
-        growth[i] = rowGrowth_[row];
+        const auto row = static_cast<std::size_t>(rows[i]);
+        growth[i] = glide_ ? WithFee(MixedGrowth(table[row], share)) : rowGrowth_[row];
         nextIndex[i] = static_cast<double>(Extended(index[i]) * rowInflation_[row]);
-        lastInflation[i] = k > 1 ? rowInflation_[row - 1] : 1;
-        lastGrowth[i] = k > 1 ? rowGrowth_[row - 1] : 1;
+        lastInflation[i] = k > 1 ? rowInflation_[static_cast<std::size_t>(last[i])] : 1;
         income[i] = income_.At(k, index[i]);
         nextIncome[i] = k < plan_.N ? income_.At(k + 1, nextIndex[i]) : 0.0;
     }
+    if (!capeRate_.empty())
+        for (std::size_t i = 0; i < count; ++i)
+            capeRate[i] = capeRate_[static_cast<std::size_t>(rows[i])];
+    double* const lastGrowth = t_.lastGrowth.data() ? t_.lastGrowth.data() + from : nullptr;
     double shownScratch[FactorBlock];
     double spendScratch[FactorBlock];
     double* const shown = Out(Balances(), k, from, shownScratch);
-    const std::size_t infinite =
-        SpendingYear({k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income,
-                      nextIncome, shown, Out(Spending(), k, from, spendScratch)});
+    const std::size_t infinite = SpendingYear(
+        {k, from, count, growth, index, nextIndex, lastInflation, lastGrowth, income, nextIncome,
+         shown, Out(Spending(), k, from, spendScratch), capeRate_.empty() ? nullptr : capeRate});
     CountYear(k, from, count, infinite, thread);
+    if (lastGrowth)
+        std::copy_n(growth, count, lastGrowth);
     const int slot = (k - 1) % batchYears_;
     if (spending_)
         spending_->Count(thread, slot, from, count);

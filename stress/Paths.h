@@ -9,6 +9,7 @@
 #include "stress/PathStream.h"
 #include "stress/RunMemory.h"
 #include "stress/StressModel.h"
+#include "stress/TableRows.h"
 #include "stress/YearBands.h"
 
 #include <cstddef>
@@ -44,14 +45,16 @@ struct PathTable {
     Slots<std::int32_t> shift;   // keeps Q in range (PathSteps.h)
     Slots<double> largest;       // after the last year: the largest W with which the path lasts
     Slots<std::int32_t> years;   // years lasted so far
-    Slots<std::uint64_t> starts; // where each path's stream starts; lognormal paths only
+    Slots<std::uint64_t> starts; // where each path's stream starts; lognormal, resampled paths
     Slots<double> withdrawal;    // per-path spending: what the path spent the year before
     Slots<double> index;         // c of the next year; historical paths only
+    Slots<std::int32_t> row;     // historical paths: the table's row of the year (TableRows.h)
+    Slots<std::uint32_t> drawn;  // resampled paths: the numbers of the stream looked at so far
     Slots<double> needed;        // after the last year: the smallest A with which it lasts
     Slots<double> lowestReal;    // historical paths: the lowest balance in first-year money
     Slots<double> endingReal;    // historical paths: the last one
     // Per-path spending (SpendingPerPath), for the figures: the lowest in first-year money so
-    // far and the sum so far; the year before's growth (lognormal guardrails); and J, the
+    // far and the sum so far; the year before's growth (the guardrails); and J, the
     // income's part of the bounds (IncomeBound.h), times 2^shift.
     Slots<double> lowestSpend;
     Slots<double> spendSum;
@@ -75,6 +78,7 @@ struct YearOfBlock {
     // Out: each path's balance as the bands count it, and its spending in first-year money.
     double* shown = nullptr;
     double* realSpend = nullptr;
+    const double* capeRate = nullptr; // the CAPE-based rule's rate of the year
 };
 
 class Paths {
@@ -132,6 +136,9 @@ public:
     // figures are wanted).
     bool HasBounds() const { return bounds_; }
 
+    // A historical source's windows: the table's row at which path `path` starts.
+    std::int32_t WindowStart(std::size_t path) const { return rowStarts_[path]; }
+
     PathTable& table() { return t_; }
 
 private:
@@ -143,6 +150,11 @@ private:
 
     // A year's growth factor with the fee taken: g * (1 - f/100), stored.
     double WithFee(double g) const;
+    // The glide path's stock share of year k, s_k (StressModel.h).
+    long double ShareOf(int k) const;
+    // Each historical path of the block moved on to its row of year k; its row of year k - 1
+    // into `last`.
+    void NextRows(int k, std::size_t from, std::size_t count, std::int32_t* last);
     // The cells of a window's line: years 0 to N.
     std::size_t Width() const { return static_cast<std::size_t>(plan_.N) + 1; }
     // Years k to k + years - 1 of a block of lognormal paths: their growth factors, with the
@@ -177,6 +189,16 @@ private:
     bool incomeBounds_ = false; // ... with income: the bounds year by year
     bool real_ = false;         // historical paths' balances in first-year money are wanted
     bool spendFigures_ = false; // per-path spending's lowest and sum are wanted
+    bool resampled_ = false;    // a historical source resampled in blocks
+    bool glide_ = false;        // a glide path whose end share is not the start's
+    int blockYears_ = 0;        // resampled: L
+    // The rows at which a historical source's windows start (path j's at [j]), or those at
+    // which a resampled block may start (TableRows.h).
+    std::vector<std::int32_t> rowStarts_;
+    std::optional<UniformIndex> draw_; // resampled: an index into rowStarts_
+    long double shareStart_ = 0;       // the glide path's s and s_N
+    long double shareEnd_ = 0;
+    std::vector<double> capeRate_; // the CAPE-based rule's a/100 + b/CAPE by row
     // The years' shared values: W c_k (the first rule's withdrawal), c_k and the lognormal
     // model's income_k, year k at [k] (c up to year N + 1).
     std::vector<double> withdrawal_;

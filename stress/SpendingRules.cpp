@@ -22,13 +22,21 @@ SpendingRules::SpendingRules(const Plan& plan)
         if (floor_ > 0 && ceiling_ > 0 && floor_ > ceiling_)
             throw std::invalid_argument("the floor must not be above the ceiling");
     }
-    if (rule_ == SpendingRule::Percent || rule_ == SpendingRule::Guardrails) {
+    if (UsesFirstRate(rule_)) {
         // A share of nothing: the rate these rules start from has no meaning.
         if (!(plan.A > 0))
             throw std::invalid_argument("this spending rule needs a starting amount above 0");
         rate0_ = plan.W / plan.A;
         rateHigh_ = rate0_ * 1.2;
         rateLow_ = rate0_ * 0.8;
+    }
+    if (rule_ == SpendingRule::Cape) {
+        if (!(plan.capeA >= 0 && std::isfinite(plan.capeA)))
+            throw std::invalid_argument("the CAPE-based rule's a must be 0 or more");
+        if (!(plan.capeB >= 0 && std::isfinite(plan.capeB)))
+            throw std::invalid_argument("the CAPE-based rule's b must be 0 or more");
+        capeBase_ = plan.capeA / 100;
+        capeB_ = plan.capeB;
     }
     if (rule_ == SpendingRule::Resolve) {
         const double r = GrowthFactor(plan.R);
@@ -53,6 +61,22 @@ Bounded(std::size_t count, double floor, double ceiling, const double* index, do
             spend[i] = std::min(spend[i], ceiling * index[i]);
 }
 
+// Each path's own rate of its balance: the CAPE-based rule. Cloned as Bounded is.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+ShareOfBalance(std::size_t count, const double* rate, const double* balance, double* spend) {
+    for (std::size_t i = 0; i < count; ++i)
+        spend[i] = rate[i] * balance[i];
+}
+
+// The 95 % rule's year k >= 2: the first year's rate of the balance, but never below 95 % of
+// what was paid the year before. Cloned as Bounded is.
+__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"))) void
+NinetyFiveYear(std::size_t count, double rate0, const double* balance, const double* lastSpend,
+               double* spend) {
+    for (std::size_t i = 0; i < count; ++i)
+        spend[i] = std::max(rate0 * balance[i], 0.95 * lastSpend[i]);
+}
+
 } // namespace
 
 void SpendingRules::Spend(const SpendingBlock& b, double* spend) const {
@@ -72,6 +96,15 @@ void SpendingRules::Spend(const SpendingBlock& b, double* spend) const {
         break;
     case SpendingRule::Resolve:
         WithdrawalsFor(terms_[static_cast<std::size_t>(N_ - b.k)], b.balance, spend, count);
+        break;
+    case SpendingRule::Cape:
+        ShareOfBalance(count, b.capeRate, b.balance, spend);
+        break;
+    case SpendingRule::NinetyFive:
+        if (b.k == 1)
+            std::fill_n(spend, count, W_);
+        else
+            NinetyFiveYear(count, rate0_, b.balance, b.lastSpend, spend);
         break;
     }
     Bounded(count, floor_, ceiling_, b.index, spend);

@@ -92,9 +92,9 @@ std::size_t Paths::SpendingYear(const YearOfBlock& y) {
     // so its balance stays below zero (it counts as 0).
     const std::int32_t* const years = t_.years.data() + from;
     LastingOf(k, count, years, t_.balance.data() + from, lasting, balance);
-    rules_.Spend(
-        {k, count, balance, y.index, t_.withdrawal.data() + from, y.lastInflation, y.lastGrowth},
-        spend);
+    rules_.Spend({k, count, balance, y.index, t_.withdrawal.data() + from, y.lastInflation,
+                  y.lastGrowth, y.capeRate},
+                 spend);
     NetOf(count, spend, y.income, lasting, net);
     const std::size_t infinite =
         StepBlockEach(k, net,

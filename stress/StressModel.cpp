@@ -8,6 +8,7 @@
 #include "stress/PathStream.h"
 #include "stress/Paths.h"
 #include "stress/SpendingFigures.h"
+#include "stress/TableRows.h"
 #include "stress/WorkRounds.h"
 #include "stress/YearBands.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace stress {
@@ -55,12 +57,12 @@ void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
     const std::int64_t paths = result.paths;
     const bool bounds = sim.HasBounds();
     // Historical windows.
-    if (source.history) {
+    if (source.Windows()) {
         result.windows.resize(static_cast<std::size_t>(paths));
         std::size_t worst = 0;
         for (std::size_t s = 0; s < static_cast<std::size_t>(paths); ++s) {
             WindowFigures& window = result.windows[s];
-            window.start = source.history->years[s].year;
+            window.start = source.history->years[static_cast<std::size_t>(sim.WindowStart(s))].year;
             window.yearsLasted = t.years[s];
             window.lowestReal = t.lowestReal[s];
             window.endingReal = t.endingReal[s];
@@ -109,11 +111,17 @@ std::int64_t Hundredths(double percent) {
     return std::llround(percent * 100);
 }
 
-std::int64_t PathCount(const Source& source, int N) {
+std::int64_t PathCount(const Source& source, int N, SpendingRule rule) {
     if (!source.history)
         return source.paths;
-    const auto rows = static_cast<std::int64_t>(source.history->years.size());
-    return std::max<std::int64_t>(0, rows - N + 1);
+    const bool cape = NeedsCape(rule);
+    if (source.blockYears)
+        return SpanStarts(*source.history, cape, *source.blockYears).empty() ? 0 : source.paths;
+    if (!cape) {
+        const auto rows = static_cast<std::int64_t>(source.history->years.size());
+        return std::max<std::int64_t>(0, rows - N + 1);
+    }
+    return static_cast<std::int64_t>(SpanStarts(*source.history, cape, N).size());
 }
 
 Lognormal::Lognormal(double r, double sigmaPercent) {
@@ -138,10 +146,21 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         throw std::invalid_argument("the volatility must be 0 or more");
     if (!source.history && source.sigma > 0 && !(GrowthFactor(plan.R) > 0))
         throw std::invalid_argument("a return of -100 % or less has no volatility");
-    const std::int64_t paths = PathCount(source, plan.N);
+    if (NeedsCape(plan.rule) && !(source.history && source.history->hasCape))
+        throw std::invalid_argument("the CAPE-based rule needs a table with the CAPE");
+    if (source.stockShareEnd && !(*source.stockShareEnd >= 0 && *source.stockShareEnd <= 100))
+        throw std::invalid_argument("the stock share at the end must be from 0 to 100");
+    if (source.blockYears && !(*source.blockYears >= 1 && *source.blockYears <= MaxBlockYears))
+        throw std::invalid_argument("the resampled blocks must be 1 to " +
+                                    std::to_string(MaxBlockYears) + " years long");
+    if ((!source.history || source.Resampled()) && source.paths < 1)
+        throw std::invalid_argument("there must be at least one path");
+    const std::int64_t paths = PathCount(source, plan.N, plan.rule);
     if (paths < 1)
-        throw std::invalid_argument(source.history ? "the returns file is shorter than N years"
-                                                   : "there must be at least one path");
+        throw std::invalid_argument(
+            source.Resampled()     ? "the returns file has no block of years to resample"
+            : NeedsCape(plan.rule) ? "the returns file has no N years in a row with the CAPE"
+                                   : "the returns file is shorter than N years");
     const Wants wants = control.wants;
 
     int threads = control.threads > 0 ? control.threads
@@ -164,7 +183,7 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         result.realBalances.resize(result.balances.size());
         result.realBalances[0] = result.balances[0];
     }
-    if (source.history && paths <= MaxLineWindows && wants.lines) {
+    if (source.Windows() && paths <= MaxLineWindows && wants.lines) {
         result.lines.resize(static_cast<std::size_t>(paths) *
                             (static_cast<std::size_t>(plan.N) + 1));
         result.realLines.resize(result.lines.size());

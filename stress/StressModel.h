@@ -14,7 +14,11 @@
 // else g_k = exp(mu + s * Z_k) with s^2 = ln(1 + (sigma/100)^2 / r^2) and mu = ln r - s^2/2,
 // so that g has mean r and standard deviation sigma/100; Z_k is the normal number of year k of
 // the path's own stream (PathStream.h). Historical sequences: path j takes the years j .. j+N-1
-// of a returns file, g_k = 1 + return/100 and i = 1 + inflation/100 of that year.
+// of a returns file, g_k = 1 + return/100 and i = 1 + inflation/100 of that year (under the
+// CAPE-based rule only windows whose every year has a CAPE: TableRows.h). Resampled history
+// (a block bootstrap, Source::blockYears = L): path j takes blocks of L consecutive years of
+// the table, each starting at a row drawn uniformly from its own stream, as TableRows.h pins;
+// `paths` and `seed` are then the source's, as for the lognormal model.
 //
 // A path lasts N years when a_N >= 0; the years it lasts are the number of years k <= N with
 // a_k >= 0 (once a_k is negative every later one is too). Without rounding, a_N is linear in W,
@@ -48,10 +52,17 @@
 // precision and stored as a double before the step; with f = 0 it is g_k itself, and every
 // figure is what it is without a fee.
 //
+// A glide path (Source::stockShareEnd = s_N): the stock share of year k is
+//     s_k = s + (s_N - s) * (k - 1) / (N - 1)     (N > 1; s_1 = s, and s for N = 1),
+// worked out in extended precision and not rounded, and year k grows by g_k with s_k in place
+// of s, by the same steps. With s_N = s every s_k is s itself, and every figure is what it is
+// without a glide path, to the bit. Only a table of stocks and bonds has a share to glide; the
+// lognormal model and a one-asset table leave it unused, as they do the stock share.
+//
 // The needed starting amount of a path: the smallest A with which it lasts N years. a_N is
 // linear in A, so it is W * Q / P, worked out from the same P and Q.
 //
-// Spending rules and other income. The withdrawal above is the first of four spending rules
+// Spending rules and other income. The withdrawal above is the first of six spending rules
 // (SpendingRules.h): every year the path spends spend_k, by its rule, and other income and
 // expenses bring income_k (IncomeSchedule.h), so the year withdraws their difference, a double
 // operation, and takes it as above:
@@ -79,6 +90,7 @@
 #include "stress/Lifetimes.h"
 #include "stress/ReturnsFile.h"
 #include "stress/SpendingRules.h"
+#include "stress/TableRows.h"
 
 #include <atomic>
 #include <cstdint>
@@ -102,11 +114,14 @@ struct Plan {
     std::vector<IncomeItem> income{};
     // None, one or two (MaxPeople): the lifetime figures, and whose benefits are paid when.
     std::vector<Person> people{};
+    // The CAPE-based rule's a (percent) and b (SpendingRules.h).
+    double capeA = DefaultCapeA;
+    double capeB = DefaultCapeB;
     bool operator==(const Plan&) const = default;
 };
 
 // Where the growth factors come from: the lognormal model, or the returns file when
-// `history` is set (then `paths` and `seed` are not used).
+// `history` is set (then `paths` and `seed` are not used, unless it is resampled).
 struct Source {
     double sigma = 12.0;        // percent
     std::int64_t paths = 10000; // at least 1
@@ -114,6 +129,14 @@ struct Source {
     std::optional<ReturnsTable> history; // a returns file, or the built-in history
     double stockShare = 75; // percent in stocks, for a stock/bond table; the rest in bonds
     double feePercent = 0;  // a yearly fee, percent of the balance after growth
+    // A glide path: the stock share in year N (0 to 100), for a stock/bond table; none: s.
+    std::optional<double> stockShareEnd{};
+    // The history resampled in blocks of this many years (1 to MaxBlockYears), `paths` paths
+    // from `seed`; none: its windows.
+    std::optional<int> blockYears{};
+    bool Resampled() const { return history && blockYears; }
+    // Whether the paths are the table's windows, each a run of its years.
+    bool Windows() const { return history && !blockYears; }
 };
 
 // One historical window (a returns file or the built-in history): a path.
@@ -170,14 +193,15 @@ struct Result {
     double spendingP10Lowest = 0;
     double spendingMedianLowest = 0;
     double spendingMedianAverage = 0;
-    // Historical sources: every window, by start year; the worst and the years it lasts with
-    // the plan. The worst is the one whose largest withdrawal is the smallest under the first
-    // spending rule; under the others, which have none, the one that lasts the fewest years,
-    // and of those the one whose average spending is the lowest. The earliest on a tie.
+    // A historical source's windows (none when resampled): every window, by start year; the
+    // worst and the years it lasts with the plan. The worst is the one whose largest withdrawal is
+    // the smallest under the first spending rule; under the others, which have none, the one that
+    // lasts the fewest years, and of those the one whose average spending is the lowest. The
+    // earliest on a tie.
     std::vector<WindowFigures> windows;
     int worstStart = 0;
     int worstYears = 0;
-    // Historical sources of at most MaxLineWindows windows: every window's end-of-year
+    // Windows of a historical source, at most MaxLineWindows: every window's end-of-year
     // balances, year 0 (A) to N, as paid and in first-year money, 0 once the path has run out;
     // window w's line is [w * (N + 1), (w + 1) * (N + 1)). Empty for more windows, which no
     // chart could tell apart.
@@ -244,12 +268,16 @@ std::int64_t LastingRank(std::int64_t hundredths, std::int64_t n);
 // The percent with two decimals as whole hundredths (90.00 gives 9000).
 std::int64_t Hundredths(double percent);
 
-// The number of paths a source gives for N years; 0 when a returns file is too short.
-std::int64_t PathCount(const Source& source, int N);
+// The number of paths a source gives for N years under `rule`; 0 when a returns file is too
+// short (for its windows, or for one block of resampled years; under the CAPE-based rule, of
+// years with a CAPE).
+std::int64_t PathCount(const Source& source, int N, SpendingRule rule = SpendingRule::Same);
 
 // Runs every path. `targetPercent` is the target success share in percent. Returns nothing
 // when cancelled. Throws std::invalid_argument for N below 1, no paths, a returns file with
-// fewer than N years, people that CheckPeople refuses or a benefit of a person not there, and
+// fewer than N years (resampled: than one block), the CAPE-based rule without a table with the
+// CAPE, a block length or an end share out of range, people that CheckPeople refuses or a
+// benefit of a person not there, and
 // EOverflow for amounts beyond the doubles (above). An exception on any of the run's threads (an
 // allocation that fails, the progress report's own) stops them all and is rethrown here, once they
 // have stopped.

@@ -458,8 +458,8 @@ TEST_F(StressCommandTest, BadRulesAndIncomeAreUsageErrorsSayingWhatIsWanted) {
          "--income \"Bad:1:2:1\": the first year 2 is after the last year 1"},
         {tooMany.mid(Plan.size()), "--income is given 101 times; a plan holds at most 100 items"},
         {{"--rule", "fixed"},
-         "--rule \"fixed\" is none of the spending rules; give same, percent, guardrails or "
-         "resolve"},
+         "--rule \"fixed\" is none of the spending rules; give same, percent, guardrails, "
+         "resolve, cape or ninetyfive"},
         {{"--rule", "percent", "--rule", "same"}, "--rule is given more than once"},
         {{"--rule", "resolve"}, "-W is not used with --rule resolve"},
         {{"--floor", "30000"}, "--floor is not used with --rule same"},
@@ -488,7 +488,7 @@ TEST_F(StressCommandTest, HelpNamesTheSpendingOptions) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(Quimbly({"--help"})
                     .out.contains(QStringLiteral(
-                        "[--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]")));
+                        "[--rule same|percent|guardrails|resolve|cape|ninetyfive]")));
 }
 
 // --from and --to: the figures, the windows' table and the map of a range are those of a
@@ -581,10 +581,6 @@ TEST_F(StressCommandTest, ABadRangeOfYearsIsAUsageErrorNamingTheOption) {
          "The returns file from 1991 to 1992 has 2 years; 3 are needed."},
         {Plan + QStringList{"--from", "1926"}, "--from is not used with the lognormal model"},
         {Plan + QStringList{"--lognormal", "--to", "1990"}, "--to is not used with --lognormal"},
-        {history + QStringList{"--from", "1926", "--save-plan", "plan.qplan"},
-         "--save-plan cannot keep --from: a plan file holds no range of years"},
-        {history + QStringList{"--from", "1926", "--to", "2000", "--save-plan", "-"},
-         "--save-plan cannot keep --from and --to: a plan file holds no range of years"},
     };
     for (const auto& c : cases)
         cli_test::ExpectUsageError(c.arguments, c.message);

@@ -154,7 +154,7 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
          R"("source" "monte carlo" is none of "lognormal", "history", "file")"},
         {"source a number", Plan(R"(, "source": 1})"), R"("source" is a number, not a string)"},
         {"rule in capitals", Plan(R"(, "rule": "Same"})"),
-         R"("rule" "Same" is none of "same", "percent", "guardrails", "resolve")"},
+         R"("rule" "Same" is none of "same", "percent", "guardrails", "resolve", "cape", "ninetyfive")"},
         {"rule null", Plan(R"(, "rule": null})"), R"("rule" is null, not a string)"},
         {"file without path", Plan(R"(, "source": "file"})"),
          R"("returns_file" is empty; the source "file" needs the returns file's path)"},

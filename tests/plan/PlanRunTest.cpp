@@ -359,13 +359,15 @@ TEST(PlanRun, ARangeOfYearsRunsAsAFileOfJustThoseRows) {
         p.income = {{"Pension", 15000, 2, c.N, true}};
         p.source = c.source;
         p.returnsFile = dir.file(QStringLiteral("all.csv")).toStdString();
-        const plan::RunInputs ranged = plan::ToRun(p, c.range);
+        p.years = c.range;
+        const plan::RunInputs ranged = plan::ToRun(p);
 
         const QString rowsName = dir.file(QStringLiteral("rows.csv"));
         WriteBytes(rowsName,
                    testing_support::ReturnsRowsBetween(
                        c.source == SourceKind::History ? history : file, c.first, c.last));
         PlanInputs rows = p;
+        rows.years = {};
         rows.source = SourceKind::File;
         rows.returnsFile = rowsName.toStdString();
         const plan::RunInputs whole = plan::ToRun(rows);
@@ -424,8 +426,10 @@ TEST(PlanRun, ARangeOutsideTheTableOrTooShortIsRefusedInWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        PlanInputs inputs = c.inputs;
+        inputs.years = c.range;
         try {
-            plan::ToRun(c.inputs, c.range);
+            plan::ToRun(inputs);
             ADD_FAILURE() << "no error";
         } catch (const plan::PlanError& e) {
             EXPECT_STREQ(e.what(), c.message);
@@ -436,17 +440,20 @@ TEST(PlanRun, ARangeOutsideTheTableOrTooShortIsRefusedInWords) {
     file.source = SourceKind::File;
     file.N = 3;
     const stress::ReturnsTable table = MixedTable("short.csv");
+    file.years = {2002, std::nullopt};
     try {
-        plan::ToRun(file, table, {2002, std::nullopt});
+        plan::ToRun(file, table);
         ADD_FAILURE() << "no error";
     } catch (const plan::PlanError& e) {
         EXPECT_STREQ(e.what(), "The returns file from 2002 to 2003 has 2 years; 3 are needed.");
     }
-    EXPECT_EQ(plan::ToRun(file, table, {std::nullopt, 2003}).source.history, table);
+    file.years = {std::nullopt, 2003};
+    EXPECT_EQ(plan::ToRun(file, table).source.history, table);
 
     PlanInputs lognormal;
     lognormal.source = SourceKind::Lognormal;
-    EXPECT_FALSE(plan::ToRun(lognormal, {1850, 1700}).source.history.has_value());
+    lognormal.years = {1850, 1700};
+    EXPECT_FALSE(plan::ToRun(lognormal).source.history.has_value());
 }
 
 } // namespace

@@ -81,6 +81,15 @@ LoopPath RunLoop(const stress::Plan& plan, const std::vector<MarketYear>& market
         case SpendingRule::Resolve:
             spend = Resolved(plan, B, plan.N - k + 1);
             break;
+        case SpendingRule::Cape:
+            spend =
+                static_cast<double>(Long(B) * (Long(plan.capeA) / 100 + plan.capeB / year.cape));
+            break;
+        case SpendingRule::NinetyFive:
+            spend = k == 1 ? plan.W
+                           : std::max(static_cast<double>(rate0 * B),
+                                      static_cast<double>(Long(last) * 0.95L));
+            break;
         }
         if (plan.rule != SpendingRule::Same) {
             if (plan.floor > 0)
@@ -116,16 +125,30 @@ LoopPath RunLoop(const stress::Plan& plan, const std::vector<MarketYear>& market
 
 std::vector<MarketYear> MarketOf(const stress::ReturnsTable& table, std::size_t first, int N,
                                  double stockShare, double fee) {
+    std::vector<std::int32_t> rows;
+    for (int k = 0; k < N; ++k)
+        rows.push_back(static_cast<std::int32_t>(first) + k);
+    return MarketOfRows(table, rows, stockShare, fee);
+}
+
+std::vector<MarketYear> MarketOfRows(const stress::ReturnsTable& table,
+                                     const std::vector<std::int32_t>& rows, double stockShare,
+                                     double fee, std::optional<double> stockShareEnd) {
     std::vector<MarketYear> market;
-    for (int k = 0; k < N; ++k) {
-        const stress::ReturnsYear& y = table.years[first + static_cast<std::size_t>(k)];
-        const Long g = table.stocksAndBonds ? 1 + (Long(stockShare) * y.returnPercent +
-                                                   (100 - Long(stockShare)) * y.bondsPercent) /
-                                                      10000
-                                            : Long(Rate(y.returnPercent));
+    const auto N = static_cast<Long>(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const stress::ReturnsYear& y = table.years[static_cast<std::size_t>(rows[k])];
+        // The glide path's share, as a reader of it would work it out.
+        const Long share =
+            stockShareEnd && N > 1
+                ? Long(stockShare) + (Long(*stockShareEnd) - Long(stockShare)) * Long(k) / (N - 1)
+                : Long(stockShare);
+        const Long g = table.stocksAndBonds
+                           ? 1 + (share * y.returnPercent + (100 - share) * y.bondsPercent) / 10000
+                           : Long(Rate(y.returnPercent));
         const double stored = static_cast<double>(g);
         market.push_back({fee == 0 ? stored : static_cast<double>(stored * (1 - Long(fee) / 100)),
-                          Rate(y.inflationPercent)});
+                          Rate(y.inflationPercent), y.cape.value_or(0)});
     }
     return market;
 }

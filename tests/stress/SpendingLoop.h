@@ -8,14 +8,18 @@
 
 #include "stress/StressModel.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace spending_loop {
 
-// A year of the market: the growth factor after the fee and the prices' factor.
+// A year of the market: the growth factor after the fee, the prices' factor and the CAPE at
+// its start (0 where not known).
 struct MarketYear {
     double growth = 1;
     double inflation = 1;
+    double cape = 0;
 };
 
 struct LoopPath {
@@ -33,6 +37,13 @@ LoopPath RunLoop(const stress::Plan& plan, const std::vector<MarketYear>& market
 // row `first` on, as the model grows them with `stockShare` percent in stocks and `fee`.
 std::vector<MarketYear> MarketOf(const stress::ReturnsTable& table, std::size_t first, int N,
                                  double stockShare = 75, double fee = 0);
+
+// The table's rows `rows`, one a year, in that order, as MarketOf grows them; with a glide
+// path (`stockShareEnd`) year k holds s + (s_N - s)(k - 1)/(N - 1) percent in stocks.
+std::vector<MarketYear> MarketOfRows(const stress::ReturnsTable& table,
+                                     const std::vector<std::int32_t>& rows, double stockShare = 75,
+                                     double fee = 0,
+                                     std::optional<double> stockShareEnd = std::nullopt);
 
 // Lognormal path `path` of `seed`: its growth from the model's own normal numbers and factor
 // (their own tests pin them), the prices rising by I every year.

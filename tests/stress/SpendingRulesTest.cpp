@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -48,6 +49,14 @@ Plan Rule(double A, double W, int N, SpendingRule rule, double floor = 0, double
     plan.floor = floor;
     plan.ceiling = ceiling;
     plan.income = std::move(income);
+    return plan;
+}
+
+// The CAPE-based rule with its a and b (defaults 1.5 % and 0.5).
+Plan Cape(double A, int N, double floor = 0, double ceiling = 0, double a = 1.5, double b = 0.5) {
+    Plan plan = Rule(A, 0, N, SpendingRule::Cape, floor, ceiling);
+    plan.capeA = a;
+    plan.capeB = b;
     return plan;
 }
 
@@ -82,6 +91,9 @@ std::vector<HandCase> HandCases() {
     const std::string rising = "year,return,inflation\n2001,10,10\n2002,20,0\n2003,0,0\n";
     const std::string mixed = "year,return,inflation\n2001,25,0\n2002,-20,10\n2003,10,0\n";
     const std::string swing = "year,return,inflation\n2001,50,0\n2002,-50,0\n2003,0,0\n";
+    // Stocks and bonds alike, so the mix is the return; the CAPE at the start of each year.
+    const std::string capeYears = "year,stocks,bonds,inflation,cape\n2001,10,10,0,25\n"
+                                  "2002,-20,-20,10,20\n2003,10,10,0,10\n";
     return {
         // 100 a year with prices; a pension of 50 with prices from year 2, a roof of 200 in
         // year 3: 1000 - 100 = 900, * 1.1 = 990; 990 - 110 + 55 = 935, * 1.2 = 1122;
@@ -196,6 +208,63 @@ std::vector<HandCase> HandCases() {
          3,
          {400, 450, 375},
          {1200, 375, 0}},
+        // a = 1.5 %, b = 0.5: the rates are 1.5 % + 0.5 / 25 = 3.5 %, + 0.5 / 20 = 4 % and
+        // + 0.5 / 10 = 6.5 %. 35 -> 965 * 1.1 = 1061.5; 42.46 -> 1019.04 * 0.8 = 815.232;
+        // 52.99008 -> 762.24192 * 1.1 = 838.466112, 52.99008 / 1.1 in first-year money.
+        {"cape, rising then falling",
+         capeYears,
+         Cape(1000, 3),
+         3,
+         {35, 42.46, 52.99008 / 1.1},
+         {1061.5, 815.232, 838.466112}},
+        // Floor 45: 35 is raised to 45 -> 955 * 1.1 = 1050.5; 42.02 is raised to 45 -> 1005.5 *
+        // 0.8 = 804.4; 52.286 is above 45 * 1.1 -> 752.114 * 1.1 = 827.3254.
+        {"cape, floor binding",
+         capeYears,
+         Cape(1000, 3, 45),
+         3,
+         {45, 45, 52.286 / 1.1},
+         {1050.5, 804.4, 827.3254}},
+        // Ceiling 40: 35 -> 1061.5; 42.46 is lowered to 40 -> 1021.5 * 0.8 = 817.2; 53.118 is
+        // lowered to 40 * 1.1 = 44 -> 773.2 * 1.1 = 850.52.
+        {"cape, ceiling binding",
+         capeYears,
+         Cape(1000, 3, 0, 40),
+         3,
+         {35, 40, 40},
+         {1061.5, 817.2, 850.52}},
+        // a = 1 %, b = 1: 1 % + 1 / 25 = 5 %: 50 -> 950 * 1.1 = 1045; 1 % + 1 / 20 = 6 %:
+        // 62.7 -> 982.3 * 0.8 = 785.84; 1 % + 1 / 10 = 11 %: 86.4424 -> 699.3976 * 1.1.
+        {"cape, a and b of its own",
+         capeYears,
+         Cape(1000, 3, 0, 0, 1, 1),
+         3,
+         {50, 62.7, 86.4424 / 1.1},
+         {1045, 785.84, 769.33736}},
+        // rate0 = 4 %: 40 -> 960 * 1.25 = 1200; 48 (4 % of 1200, above 95 % of 40) -> 1152 * 0.8
+        // = 921.6; 4 % is 36.864, below 95 % of 48 = 45.6: 45.6 -> 876 * 1.1 = 963.6.
+        {"ninety-five, rising then falling",
+         mixed,
+         Rule(1000, 40, 3, SpendingRule::NinetyFive),
+         3,
+         {40, 48, 45.6 / 1.1},
+         {1200, 921.6, 963.6}},
+        // Floor 47: 40 is raised to 47 -> 953 * 1.25 = 1191.25; 47.65 (4 %) -> 1143.6 * 0.8 =
+        // 914.88; 95 % of 47.65 = 45.2675 is raised to 47 * 1.1 = 51.7 -> 863.18 * 1.1.
+        {"ninety-five, floor binding",
+         mixed,
+         Rule(1000, 40, 3, SpendingRule::NinetyFive, 47),
+         3,
+         {47, 47.65, 47},
+         {1191.25, 914.88, 949.498}},
+        // Ceiling 45: 40 -> 1200; 48 is lowered to 45 -> 1155 * 0.8 = 924; 95 % of the 45 paid
+        // (not of 48) is 42.75, above 4 % of 924 -> 881.25 * 1.1 = 969.375.
+        {"ninety-five, ceiling binding",
+         mixed,
+         Rule(1000, 40, 3, SpendingRule::NinetyFive, 0, 45),
+         3,
+         {40, 45, 42.75 / 1.1},
+         {1200, 924, 969.375}},
     };
 }
 
@@ -364,6 +433,9 @@ std::vector<RuleCase> RuleCases(double A, double W, double R, double I, int N) {
          with(SpendingRule::Guardrails, W * 0.85, W * 1.15, income)},
         {"resolve", with(SpendingRule::Resolve, 0, 0, {})},
         {"resolve, floor and ceiling", with(SpendingRule::Resolve, W * 0.9, W * 1.3, income)},
+        {"ninety-five", with(SpendingRule::NinetyFive, 0, 0, {})},
+        {"ninety-five, floor and ceiling",
+         with(SpendingRule::NinetyFive, W * 0.85, W * 1.2, income)},
     };
 }
 
@@ -486,6 +558,10 @@ TEST(SpendingRules, PlansTheRulesRefuse) {
          "an income's years must lie from 1 to N, first to last"},
         {Rule(1000, 40, 10, SpendingRule::Same, 0, 0, {{"Backwards", 10, 6, 5, true}}),
          "an income's years must lie from 1 to N, first to last"},
+        {Rule(0, 40, 10, SpendingRule::NinetyFive),
+         "this spending rule needs a starting amount above 0"},
+        // The lognormal model has no CAPE.
+        {Cape(1000, 10), "the CAPE-based rule needs a table with the CAPE"},
     };
     for (const auto& c : cases) {
         try {
@@ -499,9 +575,36 @@ TEST(SpendingRules, PlansTheRulesRefuse) {
     const Plan plain = Rule(1000, 40, 10, SpendingRule::Same);
     EXPECT_EQ(RunOrFail(Rule(1000, 40, 10, SpendingRule::Same, 50, 20), source),
               RunOrFail(plain, source));
-    // Re-solving does not use W.
+    // Re-solving does not use W, nor does the CAPE-based rule; a and b are that rule's alone.
     EXPECT_EQ(RunOrFail(Rule(1000, 40, 10, SpendingRule::Resolve), source),
               RunOrFail(Rule(1000, 77, 10, SpendingRule::Resolve), source));
+    Source history;
+    history.history = stress::UsHistory();
+    Plan cape = Cape(1000, 10);
+    Plan otherW = cape;
+    otherW.W = 77;
+    EXPECT_EQ(RunOrFail(cape, history), RunOrFail(otherW, history));
+    Plan percent = Rule(1000, 40, 10, SpendingRule::Percent);
+    Plan otherAB = percent;
+    otherAB.capeA = 4;
+    otherAB.capeB = 2;
+    EXPECT_EQ(RunOrFail(percent, history), RunOrFail(otherAB, history));
+    // A table whose CAPE column is empty has no window under the rule; a and b are no rates
+    // below zero.
+    Source noCape;
+    noCape.history = Table("year,stocks,bonds,inflation,cape\n2001,1,1,1,\n2002,1,1,1,\n");
+    Plan capeA = Cape(1000, 1);
+    Plan negativeA = Cape(1000, 1, 0, 0, -1);
+    for (const auto& [plan, source, message] :
+         {std::tuple{capeA, noCape, "the returns file has no N years in a row with the CAPE"},
+          std::tuple{negativeA, history, "the CAPE-based rule's a must be 0 or more"}}) {
+        try {
+            stress::Run(plan, source, 90);
+            ADD_FAILURE() << message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
 }
 
 // A balance beyond the doubles: what the other rules spend follows it, so no figure is given.
@@ -511,10 +614,66 @@ TEST(SpendingRules, BalancesBeyondTheDoublesAreTheEnginesOverflow) {
         rows += std::to_string(year) + ",1000,0\n";
     Source source;
     source.history = Table(rows);
-    for (SpendingRule rule :
-         {SpendingRule::Percent, SpendingRule::Guardrails, SpendingRule::Resolve})
+    for (SpendingRule rule : {SpendingRule::Percent, SpendingRule::Guardrails,
+                              SpendingRule::Resolve, SpendingRule::NinetyFive})
         EXPECT_THROW(stress::Run(Rule(1000000, 40000, 300, rule), source, 90), EOverflow)
             << static_cast<int>(rule);
 }
 
 } // namespace
+
+// The CAPE-based rule takes only windows whose every year has a CAPE: the history's from 1881
+// (113 of 30 years, starting 1881 to 1993), and around a gap inside a table. Each window
+// against the loop over its own rows.
+TEST(SpendingRules, CapeWindowsAreThoseWhoseEveryYearHasTheCape) {
+    const stress::ReturnsTable history = stress::UsHistory();
+    const stress::ReturnsTable gaps = Table("year,stocks,bonds,inflation,cape\n"
+                                            "2001,12,3,2,\n2002,-8,5,3,18\n2003,25,-2,1,22\n"
+                                            "2004,4,4,4,15\n2005,-30,9,6,30\n2006,18,1,0,\n"
+                                            "2007,7,2,2,9\n2008,-12,6,3,12\n2009,31,-4,1,20\n"
+                                            "2010,3,3,5,25\n2011,-5,7,2,17\n2012,15,0,1,19\n");
+    const struct {
+        const stress::ReturnsTable* table;
+        int N;
+        std::vector<int> starts; // none: every year from `first` to `last`
+        int first, last;
+    } cases[] = {
+        {&history, 30, {}, 1881, 1993},
+        {&gaps, 3, {2002, 2003, 2007, 2008, 2009, 2010}, 0, 0},
+        {&gaps, 6, {2007}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.N);
+        std::vector<int> starts = c.starts;
+        if (starts.empty())
+            for (int year = c.first; year <= c.last; ++year)
+                starts.push_back(year);
+        Source source;
+        source.history = *c.table;
+        source.stockShare = 70;
+        Plan plan = Cape(1000000, c.N, 30000, 80000);
+        EXPECT_EQ(stress::PathCount(source, c.N, SpendingRule::Cape),
+                  static_cast<std::int64_t>(starts.size()));
+        const Result result = RunOrFail(plan, source);
+        ASSERT_EQ(result.windows.size(), starts.size());
+        const auto width = static_cast<std::size_t>(c.N) + 1;
+        for (std::size_t w = 0; w < starts.size(); ++w) {
+            const int start = result.windows[w].start;
+            EXPECT_EQ(start, starts[w]);
+            std::vector<std::int32_t> rows;
+            for (int k = 0; k < c.N; ++k)
+                rows.push_back(start - c.table->years.front().year + k);
+            const auto loop =
+                spending_loop::RunLoop(plan, spending_loop::MarketOfRows(*c.table, rows, 70));
+            EXPECT_EQ(result.windows[w].yearsLasted, loop.years) << start;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(c.N); ++k)
+                EXPECT_PRED2(Near, result.lines[w * width + k + 1], loop.balances[k])
+                    << start << " year " << k + 1;
+        }
+    }
+    // Too short a run of years with the CAPE: no window.
+    Source source;
+    source.history = gaps;
+    EXPECT_EQ(stress::PathCount(source, 7, SpendingRule::Cape), 0);
+    EXPECT_EQ(stress::PathCount(source, 7, SpendingRule::Percent), 6);
+}
