@@ -264,7 +264,9 @@ int PlanVersionOf(const PlanInputs& inputs) {
     const bool strategies =
         std::any_of(StrategyNumbers.begin(), StrategyNumbers.end(),
                     [&](const StrategyNumber& number) { return number.get(inputs).has_value(); });
-    return inputs.people.empty() && !benefits && !strategies && RuleOfVersion1(inputs.rule) ? 1 : 2;
+    if (strategies || !RuleOfVersion1(inputs.rule))
+        return 3;
+    return inputs.people.empty() && !benefits ? 1 : 2;
 }
 
 std::string ItemContext(std::size_t index) {

@@ -100,10 +100,10 @@ NumberLimits LimitsOf(fields::StrategyInput input);
 // when nothing.
 std::string StrategyFault(const PlanInputs& inputs);
 
-// The version a plan file of `inputs` is written as: 1 when it has no people, no benefit
-// items, no rule beyond the first four and none of the strategies' numbers, so a plan that
+// The version a plan file of `inputs` is written as: 3 with a rule beyond the first four or
+// one of the strategies' numbers; else 2 with people or benefit items; else 1, so a plan that
 // uses none of them reads back byte for byte as it always did (and in a Quimbly that knows
-// only version 1), else 2.
+// only version 1).
 int PlanVersionOf(const PlanInputs& inputs);
 
 // A number as a message shows it: the fewest digits that read back as the value.

@@ -63,16 +63,16 @@
 //         ]
 //     }
 //
-// Versions. Version 2 adds the people and the benefit items (Social Security by claiming age),
-// the rules "cape" and "ninetyfive" with the CAPE-based rule's "cape_a" and "cape_b", a glide
-// path's "stocks_end", a range of years ("from", "to") and a resampled history ("bootstrap");
-// version 1 has none of them. Each of the new numbers is written only where the plan has it
-// (cape_a and cape_b with the rule "cape", or when not at their defaults), so a plan without
-// any of them is written as version 1, exactly as before: a plan saved again stays the same
-// bytes and an older Quimbly still reads it. A plan with one is written as version 2, which an
-// older Quimbly refuses by name.
+// Versions. Version 2 adds the people and the benefit items (Social Security by claiming age).
+// Version 3 adds the rules "cape" and "ninetyfive" with the CAPE-based rule's "cape_a" and
+// "cape_b", a glide path's "stocks_end", a range of years ("from", "to") and a resampled
+// history ("bootstrap"). Each of version 3's numbers is written only where the plan has it
+// (cape_a and cape_b with the rule "cape", or when not at their defaults). A plan is written
+// as the oldest version that holds it: without any of these as version 1, exactly as before,
+// so a plan saved again stays the same bytes and an older Quimbly still reads it; a newer
+// version is refused by an older Quimbly by name, never half-read.
 //
-// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 and 2 are read,
+// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 to 3 are read,
 // a larger one is a newer plan and is refused whole, never half-read). Every other key may be
 // left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
 // 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
@@ -91,9 +91,9 @@
 // - source: "lognormal", "history" or "file"; returns_file: the returns file's path, required
 //   (not empty) with "file"; a relative path is taken from the plan file's folder. At most
 //   MaxPathBytes bytes and no NUL;
-// - rule: "same", "percent", "guardrails" or "resolve", and in version 2 "cape" or
+// - rule: "same", "percent", "guardrails" or "resolve", and in version 3 "cape" or
 //   "ninetyfive";
-// - version 2: cape_a and cape_b 0 to 9.99 with at most 2 decimals (defaults 1.5 and 0.5);
+// - version 3: cape_a and cape_b 0 to 9.99 with at most 2 decimals (defaults 1.5 and 0.5);
 //   stocks_end a whole 0 to 100 (none: the stock share all along); from and to whole years 0
 //   to 9999, from not after to (whether the table has them is known when it is read: the
 //   plan then does not run, saying so); bootstrap a whole 1 to 50, not with "lognormal";
@@ -131,7 +131,7 @@ namespace plan {
 inline constexpr const char* PlanFormatName = "quimbly-plan";
 // The newest version this Quimbly reads and writes; a plan is written as the oldest version
 // that holds it (PlanVersionOf, PlanFields.h).
-inline constexpr int PlanVersion = 2;
+inline constexpr int PlanVersion = 3;
 inline constexpr const char* PlanFileSuffix = "qplan";
 // Far more than a plan with every income item at its longest name takes.
 inline constexpr std::int64_t MaxPlanFileBytes = std::int64_t{1} << 20;

@@ -133,14 +133,14 @@ double Plain(double value) {
 }
 
 int Reader::CheckVersion(const QJsonObject& top) const {
-    static_assert(PlanVersion == 2, "the versions read, in words");
+    static_assert(PlanVersion == 3, "the versions read, in words");
     const double version = Number(top, "version", {});
     const std::string shown = ShownNumber(version, Written("version"));
     if (std::trunc(version) == version && version > PlanVersion)
         Fail("it is a plan of version " + shown + "; this Quimbly reads plans of " +
-             "versions 1 and 2 (a newer Quimbly wrote it)");
-    if (version != 1 && version != 2)
-        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " + "and 2");
+             "versions 1 to 3 (a newer Quimbly wrote it)");
+    if (version != 1 && version != 2 && version != 3)
+        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " + "to 3");
     return static_cast<int>(version);
 }
 
@@ -373,9 +373,9 @@ PlanInputs Reader::Parse(const QByteArray& bytes) {
     for (const StrategyNumber& number : StrategyNumbers) {
         if (!top.contains(QLatin1String(number.limits.key)))
             continue;
-        if (version < 2)
-            Fail(Key(number.limits.key) + " is not a field of a plan of version 1; plans of " +
-                 "version 2 hold it");
+        if (version < 3)
+            Fail(Key(number.limits.key) + " is not a field of a plan of version " +
+                 std::to_string(version) + "; plans of version 3 hold it");
         const double value = Number(top, number.limits.key, {});
         if (std::string fault = NumberFault(number.limits, value, Written(number.limits.key));
             !fault.empty())
@@ -384,9 +384,10 @@ PlanInputs Reader::Parse(const QByteArray& bytes) {
     }
     inputs.source = Word(top, "source", SourceNames, inputs.source);
     inputs.rule = Word(top, "rule", RuleNames, inputs.rule);
-    if (version < 2 && !RuleOfVersion1(inputs.rule))
+    if (version < 3 && !RuleOfVersion1(inputs.rule))
         Fail("\"rule\" \"" + std::string(NameOf(RuleNames, inputs.rule)) +
-             "\" is not a rule of a plan of version 1; plans of version 2 hold it");
+             "\" is not a rule of a plan of version " + std::to_string(version) +
+             "; plans of version 3 hold it");
     if (std::string fault = StrategyFault(inputs); !fault.empty())
         Fail(fault);
     if (std::string fault = BoundsFault(inputs, Written("floor"), Written("ceiling"));

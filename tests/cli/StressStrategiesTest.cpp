@@ -254,7 +254,7 @@ TEST_F(StressStrategiesTest, APlanSavedWithTheStrategiesRunsAsTheOptionsDid) {
         QFile file(plan);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QJsonObject keys = QJsonDocument::fromJson(file.readAll()).object();
-        EXPECT_EQ(keys.value("version").toInt(), 2);
+        EXPECT_EQ(keys.value("version").toInt(), 3);
         for (int k = 0; k + 1 < options.size(); ++k) {
             const QString option = options[k];
             if (option == "--from" || option == "--to" || option == "--bootstrap" ||

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plan files with the strategies people compare: the CAPE-based rule's a and b, the 95 % rule,
 // a glide path's end share, a range of years and a resampled history come back whole in plans
-// of version 2; a plan without them is written as it always was; a bad value or a field that
-// version 1 does not know is refused naming the file and the field; and the plan's values go
+// of version 3; a plan without them is written as it always was; a bad value or a field that
+// versions 1 and 2 do not know is refused naming the file and the field; and the plan's values go
 // to the model.
 
 #include "plan/PlanFields.h"
@@ -59,9 +59,9 @@ TEST(PlanStrategies, EveryStrategyComesBackWholeWithEverySourceAndRule) {
                 const PlanInputs read = plan::ReadPlan(name);
                 EXPECT_TRUE(read == inputs) << plan::PlanBytes(inputs).toStdString();
                 EXPECT_EQ(plan::PlanBytes(read), plan::PlanBytes(inputs));
-                // Only the new rules and the strategies need version 2.
+                // Only the new rules and the strategies need version 3.
                 const bool newer = strategies || !plan::RuleOfVersion1(rule);
-                EXPECT_EQ(plan::PlanVersionOf(inputs), newer ? 2 : 1);
+                EXPECT_EQ(plan::PlanVersionOf(inputs), newer ? 3 : 1);
             }
 }
 
@@ -82,7 +82,7 @@ TEST(PlanStrategies, TheTextOfTheStrategies) {
     p.floor = 30000;
     const char* expected = R"({
     "format": "quimbly-plan",
-    "version": 2,
+    "version": 3,
     "A": 1000000,
     "W": 40000,
     "R": 0,
@@ -111,11 +111,11 @@ TEST(PlanStrategies, TheTextOfTheStrategies) {
 )";
     EXPECT_EQ(plan::PlanBytes(p).toStdString(), expected);
 
-    // The 95 % rule alone: version 2, and nothing else new.
+    // The 95 % rule alone: version 3, and nothing else new.
     PlanInputs ninetyFive;
     ninetyFive.rule = SpendingRule::NinetyFive;
     const std::string text = plan::PlanBytes(ninetyFive).toStdString();
-    EXPECT_NE(text.find("\"version\": 2,"), std::string::npos);
+    EXPECT_NE(text.find("\"version\": 3,"), std::string::npos);
     EXPECT_NE(text.find("\"rule\": \"ninetyfive\","), std::string::npos);
     for (const char* key : {"from", "to", "bootstrap", "stocks_end", "cape_a", "cape_b"})
         EXPECT_EQ(text.find(std::string("\"") + key + "\""), std::string::npos) << key;
@@ -141,8 +141,8 @@ TEST(PlanStrategies, TheTextOfTheStrategies) {
     EXPECT_EQ(plan::PlanBytes(plain).indexOf("\"from\""), -1);
 }
 
-QByteArray Plan2(const char* rest) {
-    return QByteArray(R"({"format": "quimbly-plan", "version": 2)") + rest;
+QByteArray Plan3(const char* rest) {
+    return QByteArray(R"({"format": "quimbly-plan", "version": 3)") + rest;
 }
 
 TEST(PlanStrategies, EachFaultNamesTheFileAndTheField) {
@@ -151,39 +151,46 @@ TEST(PlanStrategies, EachFaultNamesTheFileAndTheField) {
         QByteArray bytes;
         std::string reason;
     } cases[] = {
-        {"cape_a below", Plan2(R"(, "rule": "cape", "cape_a": -0.5})"),
+        {"cape_a below", Plan3(R"(, "rule": "cape", "cape_a": -0.5})"),
          R"("cape_a" -0.5 is out of range; give a number from 0.00 to 9.99 with at most 2 decimals)"},
-        {"cape_b above", Plan2(R"(, "cape_b": 10})"),
+        {"cape_b above", Plan3(R"(, "cape_b": 10})"),
          R"("cape_b" 10 is out of range; give a number from 0.00 to 9.99 with at most 2 decimals)"},
-        {"cape_b three decimals, as written", Plan2(R"(, "cape_b": 0.125E0})"),
+        {"cape_b three decimals, as written", Plan3(R"(, "cape_b": 0.125E0})"),
          R"("cape_b" 0.125E0 has more than 2 decimals; give a number from 0.00 to 9.99 with at most 2 decimals)"},
-        {"cape_a a string", Plan2(R"(, "cape_a": "1.5"})"),
+        {"cape_a a string", Plan3(R"(, "cape_a": "1.5"})"),
          R"("cape_a" is a string, not a number)"},
-        {"stocks_end above", Plan2(R"(, "stocks_end": 101})"),
+        {"stocks_end above", Plan3(R"(, "stocks_end": 101})"),
          R"("stocks_end" 101 is out of range; give a whole number from 0 to 100)"},
-        {"stocks_end not whole", Plan2(R"(, "stocks_end": 33.3})"),
+        {"stocks_end not whole", Plan3(R"(, "stocks_end": 33.3})"),
          R"("stocks_end" 33.3 is not a whole number; give a whole number from 0 to 100)"},
-        {"bootstrap zero", Plan2(R"(, "source": "history", "bootstrap": 0})"),
+        {"bootstrap zero", Plan3(R"(, "source": "history", "bootstrap": 0})"),
          R"("bootstrap" 0 is out of range; give a whole number from 1 to 50)"},
-        {"bootstrap 51", Plan2(R"(, "source": "file", "bootstrap": 51})"),
+        {"bootstrap 51", Plan3(R"(, "source": "file", "bootstrap": 51})"),
          R"("bootstrap" 51 is out of range; give a whole number from 1 to 50)"},
-        {"bootstrap with the lognormal model", Plan2(R"(, "bootstrap": 10})"),
+        {"bootstrap with the lognormal model", Plan3(R"(, "bootstrap": 10})"),
          R"("bootstrap" resamples a historical source; the source "lognormal" has none)"},
-        {"from not whole", Plan2(R"(, "from": 1926.5})"),
+        {"from not whole", Plan3(R"(, "from": 1926.5})"),
          R"("from" 1926.5 is not a whole number; give a whole number from 0 to 9999)"},
-        {"to below zero", Plan2(R"(, "to": -1})"),
+        {"to below zero", Plan3(R"(, "to": -1})"),
          R"("to" -1 is out of range; give a whole number from 0 to 9999)"},
-        {"from after to", Plan2(R"(, "from": 2000, "to": 1999})"),
+        {"from after to", Plan3(R"(, "from": 2000, "to": 1999})"),
          R"("from" 2000 is after "to" 1999)"},
-        {"bootstrap twice", Plan2(R"(, "source": "history", "bootstrap": 5, "bootstrap": 6})"),
+        {"bootstrap twice", Plan3(R"(, "source": "history", "bootstrap": 5, "bootstrap": 6})"),
          R"("bootstrap" is given twice; a field may be given once)"},
         // Version 1 knows none of them.
         {"version 1 with an end share", plan_tests::Plan(R"(, "stocks_end": 50})"),
-         R"("stocks_end" is not a field of a plan of version 1; plans of version 2 hold it)"},
+         R"("stocks_end" is not a field of a plan of version 1; plans of version 3 hold it)"},
         {"version 1 with a range", plan_tests::Plan(R"(, "from": 1926})"),
-         R"("from" is not a field of a plan of version 1; plans of version 2 hold it)"},
+         R"("from" is not a field of a plan of version 1; plans of version 3 hold it)"},
         {"version 1 with the 95 % rule", plan_tests::Plan(R"(, "rule": "ninetyfive"})"),
-         R"("rule" "ninetyfive" is not a rule of a plan of version 1; plans of version 2 hold it)"},
+         R"("rule" "ninetyfive" is not a rule of a plan of version 1; plans of version 3 hold it)"},
+        // Nor does version 2, which an earlier Quimbly wrote with people and benefits.
+        {"version 2 with a bootstrap",
+         QByteArray(R"({"format": "quimbly-plan", "version": 2, "source": "history", "bootstrap": 5})"),
+         R"("bootstrap" is not a field of a plan of version 2; plans of version 3 hold it)"},
+        {"version 2 with the CAPE rule",
+         QByteArray(R"({"format": "quimbly-plan", "version": 2, "rule": "cape"})"),
+         R"("rule" "cape" is not a rule of a plan of version 2; plans of version 3 hold it)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,7 +198,7 @@ TEST(PlanStrategies, EachFaultNamesTheFileAndTheField) {
     }
     // Their edges are taken.
     const PlanInputs edges = plan::ParsePlan(
-        Plan2(R"(, "source": "file", "returns_file": "r.csv", "bootstrap": 50, "from": 0,)"
+        Plan3(R"(, "source": "file", "returns_file": "r.csv", "bootstrap": 50, "from": 0,)"
               R"( "to": 9999, "stocks_end": 0, "cape_a": 9.99, "cape_b": 0})"),
         "edges.qplan");
     EXPECT_EQ(edges.bootstrap, 50);
