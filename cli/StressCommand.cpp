@@ -130,12 +130,16 @@ void AddOptions(QCommandLineParser& parser) {
          QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("map"),
-         QStringLiteral("Print the map of what survives instead of the figures: the percent of "
-                        "paths that last N years for first-year withdrawals of 2% to 7% of A in "
-                        "steps of 0.25% (W is not needed), by stock share 0 to 100% in steps "
-                        "of 10 (by volatility 0 to 20% in steps of 2 for the lognormal model). "
-                        "Its %1 cells times the paths times N may come to at most %2 "
-                        "path-years; its progress shows on a terminal.")
+         QStringLiteral(
+             "Print the map of what survives instead of the figures: the percent of "
+             "paths that last N years for first-year withdrawals of 2% to 7% of A in "
+             "steps of 0.25%, by stock share 0 to 100% in steps of 10 (by volatility "
+             "0 to 20% in steps of 2 for the lognormal model), with the plan's own "
+             "W/A (W is optional) and stock share (volatility) as a column and row of their own "
+             "between the steps; with --json also each cell's lowest yearly spending "
+             "at the 10th percentile. Its %1 cells (a column and a row more for the "
+             "plan's) times the paths times N may come to at most %2 path-years; its "
+             "progress shows on a terminal.")
              .arg(stress::MapCells())
              .arg(Text(regional::FormatGroupedWhole(double(stress::MaxMapPathYears))))});
     parser.addOption({QStringLiteral("json"),
@@ -302,7 +306,8 @@ void RunStress(const QString& program, const QStringList& arguments) {
     // The map's work is bounded; said before any of it is done.
     if (map) {
         const std::string tooMuch =
-            fields::MapWorkProblem(stress::PathCount(run.source, run.plan.N), run.plan.N);
+            fields::MapWorkProblem(stress::PathCount(run.source, run.plan.N), run.plan.N,
+                                   stress::MapCells(run.plan, run.source));
         if (!tooMuch.empty())
             throw UsageProblem(QStringLiteral("--map ") + Text(tooMuch));
     }

@@ -42,7 +42,7 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     bounds_ = wants.figures && rules_.rule() == SpendingRule::Same;
     incomeBounds_ = bounds_ && !income_.empty();
     real_ = source.history && (wants.figures || (wants.bands && wants.realBands) || wants.lines);
-    spendFigures_ = perPath_ && wants.figures;
+    spendFigures_ = perPath_ && (wants.figures || wants.spendingFigures);
     // The years a batch takes: as many as its bands' rows allow.
     const bool realRows = source.history && wants.bands && wants.realBands;
     const std::int64_t rows =
