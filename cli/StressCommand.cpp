@@ -3,7 +3,7 @@
 //                [--target T] [--history | --returns FILE | --lognormal] [--from YEAR]
 //                [--to YEAR] [--stocks S] [--fee F]
 //                [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]
-//                [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]
+//                [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]
 //                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
 //                 [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]
 //                [--save-plan FILE] [--map] [--json]
@@ -114,9 +114,11 @@ void AddOptions(QCommandLineParser& parser) {
     parser.addOption(
         {QStringLiteral("income"),
          QStringLiteral("Other income in years FIRST to LAST of the plan (the same year for a "
-                        "one-off), rising with prices unless :fixed; a negative AMOUNT is an "
-                        "expense. May be given more than once."),
-         QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed]")});
+                        "one-off); a negative AMOUNT is an expense. AMOUNT is in first-year "
+                        "money and rises with prices from year 1; with :fixed it is paid as "
+                        "written every year; with :as-paid it is the amount paid in year FIRST, "
+                        "rising with prices from then. May be given more than once."),
+         QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]")});
     AddPeopleOptions(parser);
     parser.addOption({QStringLiteral("paths-csv"),
                       QStringLiteral("With a historical source, write the table of its windows "
@@ -356,7 +358,7 @@ const Command StressCommand = {
     "       [--history | --returns FILE | --lognormal] [--from YEAR] [--to YEAR]\n"
     "       [--stocks S] [--fee F]\n"
     "       [--rule same|percent|guardrails|resolve] [--floor X] [--ceiling X]\n"
-    "       [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]\n"
+    "       [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]\n"
     "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"
     "        [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]\n"
     "       [--save-plan FILE] [--map] [--json]\n"

@@ -203,6 +203,9 @@ int PlanVersionOf(const PlanInputs& inputs) {
     const bool benefits =
         std::any_of(inputs.income.begin(), inputs.income.end(),
                     [](const IncomeItem& item) { return item.benefit.has_value(); });
+    if (std::any_of(inputs.income.begin(), inputs.income.end(),
+                    [](const IncomeItem& item) { return !item.benefit && item.amountAsPaid; }))
+        return 3;
     return inputs.people.empty() && !benefits ? 1 : 2;
 }
 

@@ -58,15 +58,21 @@
 //     }
 //
 // Versions. Version 2 adds the people and the benefit items (Social Security by claiming age);
-// version 1 has neither. A plan without them is written as version 1, exactly as before, so a
-// plan saved again stays the same bytes and an older Quimbly still reads it; a plan with them
-// is written as version 2, which an older Quimbly refuses by name.
+// version 1 has neither. Version 3 adds "amount_as_paid" to an income item: true when its
+// amount is what is paid in its first year rather than first-year money (IncomeSchedule.h).
+// A plan is written as the oldest version that holds it: without people, benefits or an item
+// as paid as version 1, exactly as before, so a plan saved again stays the same bytes and an
+// older Quimbly still reads it; with people or benefits as version 2; with an item as paid as
+// version 3, whose every ordinary item then says "amount_as_paid" (after
+// "rises_with_prices"). An older Quimbly refuses a newer version by name, never misreading an
+// amount as paid for first-year money.
 //
-// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 and 2 are read,
+// Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 to 3 are read,
 // a larger one is a newer plan and is refused whole, never half-read). Every other key may be
 // left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
 // 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
-// are required and "rises_with_prices" defaults to true; in a benefit item ("kind":
+// are required, "rises_with_prices" defaults to true and "amount_as_paid" (version 3) to
+// false; in a benefit item ("kind":
 // "benefit") "name", "amount" and "claim_age" are required, "full_retirement_age" defaults to
 // 67 and "person" to 1; in a person "age" is required, "mode" defaults to 88 and "dispersion"
 // to 10. A key that the file's version does not define is refused, so a misspelt key never
@@ -116,7 +122,7 @@ namespace plan {
 inline constexpr const char* PlanFormatName = "quimbly-plan";
 // The newest version this Quimbly reads and writes; a plan is written as the oldest version
 // that holds it (PlanVersionOf, PlanFields.h).
-inline constexpr int PlanVersion = 2;
+inline constexpr int PlanVersion = 3;
 inline constexpr const char* PlanFileSuffix = "qplan";
 // Far more than a plan with every income item at its longest name takes.
 inline constexpr std::int64_t MaxPlanFileBytes = std::int64_t{1} << 20;

@@ -133,15 +133,14 @@ double Plain(double value) {
 }
 
 int Reader::CheckVersion(const QJsonObject& top) const {
-    static_assert(PlanVersion == 2, "the versions read, in words");
+    static_assert(PlanVersion == 3, "the versions read, in words");
     const double version = Number(top, "version", {});
     const std::string shown = ShownNumber(version, Written("version"));
     if (std::trunc(version) == version && version > PlanVersion)
         Fail("it is a plan of version " + shown + "; this Quimbly reads plans of " +
-             "versions 1 and 2 (a newer Quimbly wrote it)");
-    if (version != 1 && version != 2)
-        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " +
-             "and 2");
+             "versions 1 to 3 (a newer Quimbly wrote it)");
+    if (version != 1 && version != 2 && version != 3)
+        Fail("\"version\" " + shown + " is no plan version; this Quimbly reads 1 " + "to 3");
     return static_cast<int>(version);
 }
 
@@ -220,7 +219,12 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int v
     const QJsonObject object = value.toObject();
     if (IsBenefit(object, context, version))
         return BenefitItem(object, context, people);
-    CheckKeys(object, {"name", "amount", "first_year", "last_year", "rises_with_prices", "kind"},
+    if (version < 3 && object.contains(QLatin1String("amount_as_paid")))
+        Fail(context + "\"amount_as_paid\" is not a field of an income item of a plan of version " +
+             std::to_string(version) + "; plans of version 3 hold it");
+    CheckKeys(object,
+              {"name", "amount", "first_year", "last_year", "rises_with_prices", "amount_as_paid",
+               "kind"},
               context, "an income item");
     IncomeItem item;
     if (!object.contains(QLatin1String("name")))
@@ -248,6 +252,7 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int v
              " is after \"last_year\" " + std::to_string(item.lastYear));
     item.risesWithPrices =
         Typed(object, "rises_with_prices", QJsonValue::Bool, context).toBool(true);
+    item.amountAsPaid = Typed(object, "amount_as_paid", QJsonValue::Bool, context).toBool(false);
     return item;
 }
 

@@ -107,7 +107,12 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     for (std::size_t k = 1; k <= N; ++k) {
         withdrawal_[k + 1] = static_cast<double>(Extended(withdrawal_[k]) * i_);
         index_[k + 1] = static_cast<double>(Extended(index_[k]) * i_);
-        income_k_[k] = income_.At(static_cast<int>(k), index_[k]);
+        const int year = static_cast<int>(k);
+        income_k_[k] = income_.At(
+            year, index_[k],
+            income_.HasAsPaid()
+                ? income_.AsPaidScale(year, [&](int f) { return index_[std::size_t(f)]; })
+                : 0.0);
     }
     if (!perPath_)
         for (std::size_t k = 1; k <= N; ++k)
@@ -358,6 +363,19 @@ void Paths::LognormalRuleYears(int firstYear, int lastYear, std::size_t from, st
     });
 }
 
+double Paths::AsPaidScale(std::size_t s, int k) const {
+    if (!income_.HasAsPaid())
+        return 0;
+    // Path s's c_f, stepped from its own years' inflation as its index is (HistoricalYear).
+    return income_.AsPaidScale(k, [&](int f) {
+        double c = 1;
+        for (int year = 1; year < f; ++year)
+            c = static_cast<double>(Extended(c) *
+                                    rowInflation_[s + static_cast<std::size_t>(year - 1)]);
+        return c;
+    });
+}
+
 // Year k of historical paths: each its own years' growth and inflation.
 void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int thread) {
     double growth[FactorBlock], nextIndex[FactorBlock], lastInflation[FactorBlock],
@@ -369,8 +387,9 @@ void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int threa
         nextIndex[i] = static_cast<double>(Extended(index[i]) * rowInflation_[row]);
         lastInflation[i] = k > 1 ? rowInflation_[row - 1] : 1;
         lastGrowth[i] = k > 1 ? rowGrowth_[row - 1] : 1;
-        income[i] = income_.At(k, index[i]);
-        nextIncome[i] = k < plan_.N ? income_.At(k + 1, nextIndex[i]) : 0.0;
+        income[i] = income_.At(k, index[i], AsPaidScale(from + i, k));
+        nextIncome[i] =
+            k < plan_.N ? income_.At(k + 1, nextIndex[i], AsPaidScale(from + i, k + 1)) : 0.0;
     }
     double shownScratch[FactorBlock];
     double spendScratch[FactorBlock];

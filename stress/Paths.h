@@ -156,6 +156,8 @@ private:
     void LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
                             int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, int thread);
+    // Historical path s's S_k for the income given as paid (IncomeSchedule.h); 0 without such.
+    double AsPaidScale(std::size_t s, int k) const;
     // Year y.k of a block of paths under the plan's spending rule and income (SpendingYear.cpp);
     // returns the paths whose balance is beyond the doubles after it.
     std::size_t SpendingYear(const YearOfBlock& y);

@@ -357,7 +357,7 @@ TEST_F(StressPlanTest, APlanSavedReadsBackAsTheInputsGiven) {
 
 TEST_F(StressPlanTest, BadPlansAreUsageErrorsNamingTheFileAndTheField) {
     WriteFile("text.qplan", "retire at 60\n");
-    WriteFile("newer.qplan", R"({"format": "quimbly-plan", "version": 3, "A": 1000})");
+    WriteFile("newer.qplan", R"({"format": "quimbly-plan", "version": 4, "A": 1000})");
     WriteFile("fee.qplan", R"({"format": "quimbly-plan", "version": 1, "fee": 12})");
     WriteFile("type.qplan", R"({"format": "quimbly-plan", "version": 1, "N": "thirty"})");
     WriteFile("key.qplan", R"({"format": "quimbly-plan", "version": 1, "stock": 60})");
@@ -388,7 +388,7 @@ TEST_F(StressPlanTest, BadPlansAreUsageErrorsNamingTheFileAndTheField) {
         {{"--plan", "text.qplan"},
          R"(Cannot read plan file "text.qplan": it is not a plan file (not JSON: illegal value near byte 1))"},
         {{"--plan", "newer.qplan"},
-         R"(Cannot read plan file "newer.qplan": it is a plan of version 3; this Quimbly reads plans of versions 1 and 2 (a newer Quimbly wrote it))"},
+         R"(Cannot read plan file "newer.qplan": it is a plan of version 4; this Quimbly reads plans of versions 1 to 3 (a newer Quimbly wrote it))"},
         {{"--plan", "fee.qplan"}, R"(Cannot read plan file "fee.qplan": )" + fee},
         {{"--plan", "type.qplan"},
          R"(Cannot read plan file "type.qplan": "N" is a string, not a number)"},

@@ -16,20 +16,12 @@
 
 #include <string>
 
+using plan_tests::ParseError;
 using plan_tests::Plan;
 
 namespace {
 
-// The message of the error that reading `bytes` throws; empty when none.
-std::string ParseError(const QByteArray& bytes, const QString& name = "bad.qplan") {
-    try {
-        plan::ParsePlan(bytes, name);
-    } catch (const plan::PlanError& e) {
-        return e.what();
-    }
-    return {};
-}
-
+// The message of the error that reading the file at `path` throws; empty when none.
 std::string ReadError(const QString& path) {
     try {
         plan::ReadPlan(path);
@@ -69,10 +61,10 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
         {"version a string", R"({"format": "quimbly-plan", "version": "1"})",
          R"("version" is a string, not a number)"},
         {"version 0.5", R"({"format": "quimbly-plan", "version": 0.5})",
-         R"("version" 0.5 is no plan version; this Quimbly reads 1 and 2)"},
+         R"("version" 0.5 is no plan version; this Quimbly reads 1 to 3)"},
         // A newer plan is refused as newer, never for the fields it adds.
-        {"newer", R"({"format": "quimbly-plan", "version": 3, "wish": 1, "N": "x"})",
-         "it is a plan of version 3; this Quimbly reads plans of versions 1 and 2 (a newer "
+        {"newer", R"({"format": "quimbly-plan", "version": 4, "wish": 1, "N": "x"})",
+         "it is a plan of version 4; this Quimbly reads plans of versions 1 to 3 (a newer "
          "Quimbly wrote it)"},
         {"unknown key", Plan(R"(, "fees": 0.5})"), R"("fees" is not a field of a plan)"},
         {"unknown key quoted short", Plan(R"(, "\u0007a key far longer than any plan's": 1})"),
@@ -124,7 +116,7 @@ TEST(PlanReadErrors, EachFaultNamesTheFileAndTheField) {
              "most 2 decimals"},
         {"version past a double's whole numbers",
          R"({"format": "quimbly-plan", "version": 9007199254740993})",
-         "it is a plan of version 9007199254740993; this Quimbly reads plans of versions 1 and 2 "
+         "it is a plan of version 9007199254740993; this Quimbly reads plans of versions 1 to 3 "
          "(a newer Quimbly wrote it)"},
         // A key given twice: the reader would keep the last, a person reads the first.
         {"fee twice", Plan(R"(, "fee": 0.25, "W": 40000, "fee": 5})"),
