@@ -3,7 +3,8 @@
 // window's figures and chart data on one thread and on two (when another program keeps the
 // processors busy, two should be little slower than one); the guardrails with two income items;
 // the whole built-in history under each spending rule and with a glide path; the history
-// resampled in blocks, 100,000 paths of 40 years; and the map over the whole history.
+// resampled in blocks, 100,000 paths of 40 years; the map over the whole history; and the
+// map under the rules that follow the balance, with and without each cell's spending figure.
 // bench/stress_numpy.py times the first in numpy, as a yardstick.
 
 #include "stress/Lifetimes.h"
@@ -210,6 +211,52 @@ void BM_MapHistory(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 231 * 123 * 30);
 }
 BENCHMARK(BM_MapHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The map under the rules whose spending follows the balance (percent of balance, guardrails,
+// re-solving; floor 30,000 and ceiling 60,000 where the rule takes them) over 1,000 lognormal
+// paths of 30 years, on one thread: as the map works it out now, each cell's share that lasts
+// and its spending at the 10th percentile ("spending"), against the same cells worked out for
+// the share alone, as the map was before ("lasting only"). The goal: within 1.3 times.
+void BM_MapRules(benchmark::State& state) {
+    stress::Plan plan{1000000, 45000, 6, 3, 30};
+    plan.rule = static_cast<stress::SpendingRule>(state.range(0));
+    if (plan.rule != stress::SpendingRule::Percent)
+        plan.ceiling = 60000;
+    plan.floor = 30000;
+    stress::Source source;
+    source.paths = 1000;
+    source.sigma = 12;
+    const bool spending = state.range(1) != 0;
+    const stress::SuccessMap grid = stress::MapGrid(plan, source);
+    for (auto _ : state) {
+        if (spending) {
+            stress::RunControl control;
+            control.threads = 1;
+            auto map = stress::MapSuccess(plan, source, 90, control);
+            benchmark::DoNotOptimize(map);
+            continue;
+        }
+        stress::RunControl control;
+        control.threads = 1;
+        control.wants = stress::Wants::LastingOnly();
+        for (const double row : grid.rows)
+            for (const double W : grid.withdrawals) {
+                stress::Plan cell = plan;
+                cell.W = W;
+                stress::Source cellSource = source;
+                cellSource.sigma = row;
+                auto result = stress::Run(cell, cellSource, 90, control);
+                benchmark::DoNotOptimize(result);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(grid.rows.size() * grid.rates.size()) *
+                            source.paths * plan.N);
+}
+BENCHMARK(BM_MapRules)
+    ->ArgNames({"rule", "spending"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

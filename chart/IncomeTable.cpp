@@ -6,6 +6,7 @@
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -27,7 +28,21 @@ IncomeTable::IncomeTable(QWidget* parent) : QTableWidget(0, ColumnCount, parent)
     setObjectName(QStringLiteral("tblIncome"));
     setAccessibleName(tr("Other income and expenses"));
     setHorizontalHeaderLabels({tr("Name"), tr("Amount a year"), tr("First year"), tr("Last year"),
-                               tr("Rises with prices")});
+                               tr("Rises with prices"), tr("Amount is")});
+    const auto headerTip = [this](int column, const QString& tip) {
+        horizontalHeaderItem(column)->setToolTip(tip);
+        horizontalHeaderItem(column)->setWhatsThis(tip);
+    };
+    headerTip(Amount, tr("The amount a year, in first-year money (what it is worth at the plan's "
+                         "start) unless \"Amount is\" says it is as paid in its first year; below "
+                         "zero for an expense"));
+    headerTip(Rises, tr("Ticked: the item rises with prices from year 1 (an amount in first-year "
+                        "money is paid as the amount times the rise of prices since the start). "
+                        "Unticked: it is paid as written every year"));
+    headerTip(AmountIs,
+              tr("First-year money: 20,000 from year 5 rising with prices at 3% is paid as "
+                 "22,510.18 in year 5. As paid in its first year: 20,000 is paid in year 5 and "
+                 "rises with prices from then, as a pension quoted for the year it starts"));
     setItemDelegate(new IncomeDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -38,10 +53,40 @@ IncomeTable::IncomeTable(QWidget* parent) : QTableWidget(0, ColumnCount, parent)
     for (int c = Amount; c < ColumnCount; ++c)
         horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setToolTip(tr("Money that comes in (or, below zero, goes out) in some years of the plan"));
-    connect(this, &QTableWidget::itemChanged, this, [this] {
-        if (!filling_)
-            emit itemsChanged();
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* changed) {
+        if (filling_)
+            return;
+        DescribeRow(changed->row());
+        emit itemsChanged();
     });
+}
+
+QString IncomeTable::AmountIsText(bool asPaid) {
+    return asPaid ? tr("as paid in its first year") : tr("first-year money");
+}
+
+void IncomeTable::DescribeRow(int row) {
+    QTableWidgetItem* rises = item(row, Rises);
+    QTableWidgetItem* amountIs = item(row, AmountIs);
+    QTableWidgetItem* first = item(row, First);
+    if (!rises || !amountIs || !first)
+        return;
+    const bool wasFilling = filling_;
+    filling_ = true;
+    const bool rising = rises->checkState() == Qt::Checked;
+    const bool asPaid = amountIs->data(Qt::UserRole).toBool();
+    // An amount as paid rises from its own first year; one in first-year money from year 1.
+    const int from = asPaid ? first->data(Qt::EditRole).toInt() : 1;
+    rises->setText(rising ? tr("rises with prices from year %1").arg(from)
+                          : tr("paid as written every year"));
+    rises->setToolTip(
+        rising ? tr("Paid as the amount times the rise of prices since year %1").arg(from)
+               : tr("Paid as written every year, whatever prices do"));
+    amountIs->setText(AmountIsText(asPaid));
+    amountIs->setToolTip(asPaid ? tr("The amount is what is paid in the item's first year")
+                                : tr("The amount is in first-year money: what it is worth at the "
+                                     "plan's start"));
+    filling_ = wasFilling;
 }
 
 void IncomeTable::SetRow(int row, const stress::IncomeItem& item) {
@@ -63,6 +108,10 @@ void IncomeTable::SetRow(int row, const stress::IncomeItem& item) {
     setItem(row, First, first);
     setItem(row, Last, last);
     setItem(row, Rises, rises);
+    auto* amountIs = new QTableWidgetItem;
+    amountIs->setData(Qt::UserRole, item.amountAsPaid);
+    setItem(row, AmountIs, amountIs);
+    DescribeRow(row);
 }
 
 void IncomeTable::SetItems(const std::vector<stress::IncomeItem>& items) {
@@ -83,6 +132,7 @@ std::vector<stress::IncomeItem> IncomeTable::Items() const {
         income.firstYear = item(row, First)->data(Qt::EditRole).toInt();
         income.lastYear = item(row, Last)->data(Qt::EditRole).toInt();
         income.risesWithPrices = item(row, Rises)->checkState() == Qt::Checked;
+        income.amountAsPaid = item(row, AmountIs)->data(Qt::UserRole).toBool();
         items.push_back(income);
     }
     return items;
@@ -114,6 +164,12 @@ void IncomeTable::RemoveChosen() {
 QWidget* IncomeDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const {
     const int column = index.column();
+    if (column == IncomeTable::AmountIs) {
+        auto* money = new QComboBox(parent);
+        money->addItem(IncomeTable::AmountIsText(false));
+        money->addItem(IncomeTable::AmountIsText(true));
+        return money;
+    }
     if (column != IncomeTable::Amount && column != IncomeTable::First &&
         column != IncomeTable::Last)
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -131,6 +187,10 @@ QWidget* IncomeDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 }
 
 void IncomeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* money = qobject_cast<QComboBox*>(editor)) {
+        money->setCurrentIndex(index.data(Qt::UserRole).toBool() ? 1 : 0);
+        return;
+    }
     if (auto* field = qobject_cast<entry::NumericField*>(editor)) {
         field->setValue(index.data(Qt::EditRole).toDouble());
         return;
@@ -140,6 +200,10 @@ void IncomeDelegate::setEditorData(QWidget* editor, const QModelIndex& index) co
 
 void IncomeDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
+    if (auto* money = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, money->currentIndex() == 1, Qt::UserRole);
+        return;
+    }
     if (auto* field = qobject_cast<entry::NumericField*>(editor)) {
         const double value = field->value();
         if (index.column() == IncomeTable::Amount)

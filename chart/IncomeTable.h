@@ -1,9 +1,12 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plan's other income and expenses, one item a row: its name, its amount a year (below
-// zero for an expense), the first and last year of the plan it comes in, and whether it rises
-// with prices. Edited in place; the amounts and years in the program's masked fields, with
-// their rules.
+// zero for an expense), the first and last year of the plan it comes in, whether it rises with
+// prices (the box's text says which: "rises with prices from year 1", or "paid as written
+// every year"), and what money the amount is in: first-year money (what it is worth at the
+// plan's start), or as paid in its first year (a pension quoted for the year it starts).
+// Edited in place; the amounts and years in the program's masked fields, with their rules; the
+// money in a list.
 
 #include "stress/IncomeSchedule.h"
 
@@ -17,7 +20,10 @@ namespace chart {
 class IncomeTable : public QTableWidget {
     Q_OBJECT
 public:
-    enum Column { Name, Amount, First, Last, Rises, ColumnCount };
+    enum Column { Name, Amount, First, Last, Rises, AmountIs, ColumnCount };
+
+    // The two kinds of money an amount is in, as the "Amount is" column names them.
+    static QString AmountIsText(bool asPaid);
 
     explicit IncomeTable(QWidget* parent = nullptr);
 
@@ -34,6 +40,8 @@ signals:
 
 private:
     void SetRow(int row, const stress::IncomeItem& item);
+    // The rising box's text and tips, which follow it and the item's first year.
+    void DescribeRow(int row);
     bool filling_ = false;
 };
 

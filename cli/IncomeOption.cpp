@@ -8,16 +8,18 @@ namespace cli {
 
 namespace {
 
-const QString Form = QStringLiteral("NAME:AMOUNT:FIRST:LAST or NAME:AMOUNT:FIRST:LAST:fixed");
+const QString Form = QStringLiteral("NAME:AMOUNT:FIRST:LAST, NAME:AMOUNT:FIRST:LAST:fixed or "
+                                    "NAME:AMOUNT:FIRST:LAST:as-paid");
 
 stress::IncomeItem ParseIncome(const QString& value, int N) {
     const QString context = QStringLiteral("--income \"%1\":").arg(value);
     const QStringList parts = value.split(QLatin1Char(':'));
     if (parts.size() != 4 && parts.size() != 5)
         throw UsageProblem(QStringLiteral("%1 give %2").arg(context, Form));
-    if (parts.size() == 5 && parts[4] != QLatin1String("fixed"))
-        throw UsageProblem(
-            QStringLiteral("%1 \"%2\" is not \"fixed\"; give %3").arg(context, parts[4], Form));
+    if (parts.size() == 5 && parts[4] != QLatin1String("fixed") &&
+        parts[4] != QLatin1String("as-paid"))
+        throw UsageProblem(QStringLiteral("%1 \"%2\" is neither \"fixed\" nor \"as-paid\"; give %3")
+                               .arg(context, parts[4], Form));
     stress::IncomeItem item;
     item.name = parts[0].toStdString();
     // A plan file's rule for names, in the command line's words.
@@ -38,7 +40,10 @@ stress::IncomeItem ParseIncome(const QString& value, int N) {
         throw UsageProblem(
             QStringLiteral("%1 the first year %2 is after the last year %3")
                 .arg(context, QString::number(item.firstYear), QString::number(item.lastYear)));
-    item.risesWithPrices = parts.size() == 4;
+    // "fixed": paid as written every year; "as-paid": AMOUNT is what is paid in year FIRST,
+    // rising with prices from there; else AMOUNT is in first-year money, rising with prices.
+    item.risesWithPrices = parts.size() == 4 || parts[4] == QLatin1String("as-paid");
+    item.amountAsPaid = parts.size() == 5 && parts[4] == QLatin1String("as-paid");
     return item;
 }
 

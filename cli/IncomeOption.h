@@ -1,7 +1,9 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// quimbly stress --income NAME:AMOUNT:FIRST:LAST[:fixed]: one item of other income (or, with a
-// negative amount, an expense), as the Stress Test window's table and plan files take it.
+// quimbly stress --income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]: one item of other income (or,
+// with a negative amount, an expense), as the Stress Test window's table and plan files take
+// it: AMOUNT in first-year money rising with prices, ":fixed" paid as written every year, or
+// ":as-paid" the amount paid in year FIRST, rising with prices from there.
 
 #include "stress/IncomeSchedule.h"
 

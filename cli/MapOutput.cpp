@@ -46,13 +46,20 @@ QString Table(const stress::SuccessMap& map, const std::vector<std::vector<doubl
     QString text = QStringLiteral("%1, by first-year withdrawal (percent of A) and %2:\n")
                        .arg(what, map.volatilityRows ? QStringLiteral("volatility")
                                                      : QStringLiteral("stock share"));
+    // The plan's own column and row are marked.
+    const auto marked = [](double value, bool plan) {
+        return (plan ? QStringLiteral("*") : QString()) + Percent(value);
+    };
+    QStringList rowLabels;
     int labelWidth = static_cast<int>(rowName.size());
-    for (double row : map.rows)
-        labelWidth = std::max(labelWidth, static_cast<int>(Percent(row).size()));
+    for (std::size_t row = 0; row < map.rows.size(); ++row) {
+        rowLabels << marked(map.rows[row], static_cast<int>(row) == map.planRow);
+        labelWidth = std::max(labelWidth, static_cast<int>(rowLabels.back().size()));
+    }
     QStringList rates;
     int cellWidth = static_cast<int>(CellText(1).size());
-    for (double rate : map.rates) {
-        rates << Percent(rate);
+    for (std::size_t column = 0; column < map.rates.size(); ++column) {
+        rates << marked(map.rates[column], static_cast<int>(column) == map.planColumn);
         cellWidth = std::max(cellWidth, static_cast<int>(rates.back().size()));
     }
     text += rowName.leftJustified(labelWidth);
@@ -60,10 +67,18 @@ QString Table(const stress::SuccessMap& map, const std::vector<std::vector<doubl
         text += QLatin1Char(' ') + rate.rightJustified(cellWidth);
     text += QLatin1Char('\n');
     for (std::size_t row = 0; row < map.rows.size(); ++row) {
-        text += Percent(map.rows[row]).rightJustified(labelWidth);
+        text += rowLabels[static_cast<qsizetype>(row)].rightJustified(labelWidth);
         for (double share : cells[row])
             text += QLatin1Char(' ') + CellText(share).rightJustified(cellWidth);
         text += QLatin1Char('\n');
+    }
+    if (map.planColumn >= 0 || map.planRow >= 0) {
+        const QString row =
+            map.volatilityRows ? QStringLiteral("volatility") : QStringLiteral("stock share");
+        text += QStringLiteral("* the plan's own %1\n")
+                    .arg(map.planColumn < 0 ? row
+                         : map.planRow < 0  ? QStringLiteral("withdrawal rate")
+                                            : QStringLiteral("withdrawal rate and ") + row);
     }
     return text;
 }
@@ -91,10 +106,14 @@ std::function<void(int, int)> MapProgress::Report() {
 }
 
 QString MapJson(const stress::SuccessMap& map) {
-    QString json = QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":%3")
-                       .arg(JsonList(map.rates), JsonList(map.rows), JsonGrid(map.success));
+    QString json =
+        QStringLiteral("{\"rates\":%1,\"rows\":%2,\"success\":%3,\"spending_p10_lowest\":%4")
+            .arg(JsonList(map.rates), JsonList(map.rows), JsonGrid(map.success),
+                 JsonGrid(map.spendingP10Lowest));
     if (!map.lifetime.empty())
         json += QStringLiteral(",\"lifetime_success\":") + JsonGrid(map.lifetime);
+    json += QStringLiteral(",\"plan_rate\":%1,\"plan_row\":%2")
+                .arg(JsonNumber(map.planRate), JsonNumber(map.planRowValue));
     return json + QStringLiteral("}\n");
 }
 

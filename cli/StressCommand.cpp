@@ -4,7 +4,7 @@
 //                [--from YEAR] [--to YEAR] [--stocks S] [--stocks-end S] [--fee F]
 //                [--rule same|percent|guardrails|resolve|cape|ninetyfive] [--cape-a A]
 //                [--cape-b B] [--floor X] [--ceiling X]
-//                [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]
+//                [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]
 //                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
 //                 [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]
 //                [--save-plan FILE] [--map] [--json]
@@ -120,9 +120,11 @@ void AddOptions(QCommandLineParser& parser) {
     parser.addOption(
         {QStringLiteral("income"),
          QStringLiteral("Other income in years FIRST to LAST of the plan (the same year for a "
-                        "one-off), rising with prices unless :fixed; a negative AMOUNT is an "
-                        "expense. May be given more than once."),
-         QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed]")});
+                        "one-off); a negative AMOUNT is an expense. AMOUNT is in first-year "
+                        "money and rises with prices from year 1; with :fixed it is paid as "
+                        "written every year; with :as-paid it is the amount paid in year FIRST, "
+                        "rising with prices from then. May be given more than once."),
+         QStringLiteral("NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]")});
     AddStrategyOptions(parser);
     AddPeopleOptions(parser);
     parser.addOption({QStringLiteral("paths-csv"),
@@ -137,12 +139,16 @@ void AddOptions(QCommandLineParser& parser) {
          QStringLiteral("FILE")});
     parser.addOption(
         {QStringLiteral("map"),
-         QStringLiteral("Print the map of what survives instead of the figures: the percent of "
-                        "paths that last N years for first-year withdrawals of 2% to 7% of A in "
-                        "steps of 0.25% (W is not needed), by stock share 0 to 100% in steps "
-                        "of 10 (by volatility 0 to 20% in steps of 2 for the lognormal model). "
-                        "Its %1 cells times the paths times N may come to at most %2 "
-                        "path-years; its progress shows on a terminal.")
+         QStringLiteral(
+             "Print the map of what survives instead of the figures: the percent of "
+             "paths that last N years for first-year withdrawals of 2% to 7% of A in "
+             "steps of 0.25%, by stock share 0 to 100% in steps of 10 (by volatility "
+             "0 to 20% in steps of 2 for the lognormal model), with the plan's own "
+             "W/A (W is optional) and stock share (volatility) as a column and row of their own "
+             "between the steps; with --json also each cell's lowest yearly spending "
+             "at the 10th percentile. Its %1 cells (a column and a row more for the "
+             "plan's) times the paths times N may come to at most %2 path-years; its "
+             "progress shows on a terminal.")
              .arg(stress::MapCells())
              .arg(Text(regional::FormatGroupedWhole(double(stress::MaxMapPathYears))))});
     parser.addOption({QStringLiteral("json"),
@@ -304,7 +310,8 @@ void RunStress(const QString& program, const QStringList& arguments) {
     // The map's work is bounded; said before any of it is done.
     if (map) {
         const std::string tooMuch =
-            fields::MapWorkProblem(stress::PathCount(run.source, run.plan.N), run.plan.N);
+            fields::MapWorkProblem(stress::PathCount(run.source, run.plan.N), run.plan.N,
+                                   stress::MapCells(run.plan, run.source));
         if (!tooMuch.empty())
             throw UsageProblem(QStringLiteral("--map ") + Text(tooMuch));
     }
@@ -354,7 +361,7 @@ const Command StressCommand = {
     "       [--from YEAR] [--to YEAR] [--stocks S] [--stocks-end S] [--fee F]\n"
     "       [--rule same|percent|guardrails|resolve|cape|ninetyfive]\n"
     "       [--cape-a A] [--cape-b B] [--floor X] [--ceiling X]\n"
-    "       [--income NAME:AMOUNT:FIRST:LAST[:fixed]]... [--paths-csv FILE]\n"
+    "       [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]\n"
     "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"
     "        [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]\n"
     "       [--save-plan FILE] [--map] [--json]\n"

@@ -26,8 +26,7 @@ std::string Years(int N) {
     return std::to_string(N) + (N == 1 ? " year" : " years");
 }
 
-std::string MapWorkProblem(std::int64_t paths, int N) {
-    const std::int64_t cells = stress::MapCells();
+std::string MapWorkProblem(std::int64_t paths, int N, std::int64_t cells) {
     const std::int64_t work = cells * paths * N;
     if (work <= stress::MaxMapPathYears)
         return {};

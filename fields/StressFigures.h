@@ -6,6 +6,7 @@
 // Plain C++ with no Qt.
 
 #include "stress/StressModel.h"
+#include "stress/SuccessMap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,8 +76,9 @@ std::string MapCellText(double share);
 
 // Why a map of `paths` paths of N years is not worked out, after its subject ("The map",
 // "--map"): "would work out 6,930,000,000 path-years (231 cells of 1,000,000 paths of 30
-// years); a map works out at most 1,000,000,000"; empty when it is within the cap.
-std::string MapWorkProblem(std::int64_t paths, int N);
+// years); a map works out at most 1,000,000,000"; empty when it is within the cap. `cells`:
+// the map's (stress::MapCells of the plan: the grid's, and the plan's own column and row).
+std::string MapWorkProblem(std::int64_t paths, int N, std::int64_t cells = stress::MapCells());
 
 // "1 year", "30 years".
 std::string Years(int N);

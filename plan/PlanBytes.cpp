@@ -115,7 +115,8 @@ std::string BenefitText(const IncomeItem& item) {
     return object.Closed();
 }
 
-std::string ItemText(const IncomeItem& item) {
+// An income item; version 3 says of every ordinary item whether its amount is as paid.
+std::string ItemText(const IncomeItem& item, int version) {
     if (item.benefit)
         return BenefitText(item);
     ObjectText object(2);
@@ -124,6 +125,8 @@ std::string ItemText(const IncomeItem& item) {
     object.Add("first_year", std::to_string(item.firstYear));
     object.Add("last_year", std::to_string(item.lastYear));
     object.Add("rises_with_prices", item.risesWithPrices ? "true" : "false");
+    if (version >= 3)
+        object.Add("amount_as_paid", item.amountAsPaid ? "true" : "false");
     return object.Closed();
 }
 
@@ -163,7 +166,9 @@ QByteArray PlanBytes(const PlanInputs& inputs) {
 
     if (version >= 2)
         plan.Add("people", ListText(inputs.people, PersonText));
-    plan.Add("income", ListText(inputs.income, ItemText));
+    plan.Add("income", ListText(inputs.income, [version](const IncomeItem& item) {
+                 return ItemText(item, version);
+             }));
     return QByteArray::fromStdString(plan.Closed() + "\n");
 }
 

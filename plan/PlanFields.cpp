@@ -264,7 +264,10 @@ int PlanVersionOf(const PlanInputs& inputs) {
     const bool strategies =
         std::any_of(StrategyNumbers.begin(), StrategyNumbers.end(),
                     [&](const StrategyNumber& number) { return number.get(inputs).has_value(); });
-    if (strategies || !RuleOfVersion1(inputs.rule))
+    const bool asPaid =
+        std::any_of(inputs.income.begin(), inputs.income.end(),
+                    [](const IncomeItem& item) { return !item.benefit && item.amountAsPaid; });
+    if (strategies || !RuleOfVersion1(inputs.rule) || asPaid)
         return 3;
     return inputs.people.empty() && !benefits ? 1 : 2;
 }

@@ -65,18 +65,23 @@
 //
 // Versions. Version 2 adds the people and the benefit items (Social Security by claiming age).
 // Version 3 adds the rules "cape" and "ninetyfive" with the CAPE-based rule's "cape_a" and
-// "cape_b", a glide path's "stocks_end", a range of years ("from", "to") and a resampled
-// history ("bootstrap"). Each of version 3's numbers is written only where the plan has it
-// (cape_a and cape_b with the rule "cape", or when not at their defaults). A plan is written
-// as the oldest version that holds it: without any of these as version 1, exactly as before,
-// so a plan saved again stays the same bytes and an older Quimbly still reads it; a newer
-// version is refused by an older Quimbly by name, never half-read.
+// "cape_b", a glide path's "stocks_end", a range of years ("from", "to"), a resampled history
+// ("bootstrap"), and "amount_as_paid" in an income item: true when its amount is what is paid
+// in its first year rather than first-year money (IncomeSchedule.h); every ordinary item of a
+// plan of version 3 says it (after "rises_with_prices"). Each of version 3's numbers is
+// written only where the plan has it (cape_a and cape_b with the rule "cape", or when not at
+// their defaults). A plan is written as the oldest version that holds it: without any of
+// these, people or benefits as version 1, exactly as before, so a plan saved again stays the
+// same bytes and an older Quimbly still reads it; with people or benefits alone as version 2.
+// An older Quimbly refuses a newer version by name, never half-read, never misreading an
+// amount as paid for first-year money.
 //
 // Required: "format" (exactly "quimbly-plan") and "version" (a whole number; 1 to 3 are read,
 // a larger one is a newer plan and is refused whole, never half-read). Every other key may be
 // left out and then takes its default (PlanInputs), so {"format": "quimbly-plan", "version":
 // 1, "W": 40000} is a plan. In an income item "name", "amount", "first_year" and "last_year"
-// are required and "rises_with_prices" defaults to true; in a benefit item ("kind":
+// are required, "rises_with_prices" defaults to true and "amount_as_paid" (version 3) to
+// false; in a benefit item ("kind":
 // "benefit") "name", "amount" and "claim_age" are required, "full_retirement_age" defaults to
 // 67 and "person" to 1; in a person "age" is required, "mode" defaults to 88 and "dispersion"
 // to 10. A key that the file's version does not define is refused, so a misspelt key never

@@ -219,7 +219,12 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int v
     const QJsonObject object = value.toObject();
     if (IsBenefit(object, context, version))
         return BenefitItem(object, context, people);
-    CheckKeys(object, {"name", "amount", "first_year", "last_year", "rises_with_prices", "kind"},
+    if (version < 3 && object.contains(QLatin1String("amount_as_paid")))
+        Fail(context + "\"amount_as_paid\" is not a field of an income item of a plan of version " +
+             std::to_string(version) + "; plans of version 3 hold it");
+    CheckKeys(object,
+              {"name", "amount", "first_year", "last_year", "rises_with_prices", "amount_as_paid",
+               "kind"},
               context, "an income item");
     IncomeItem item;
     if (!object.contains(QLatin1String("name")))
@@ -247,6 +252,7 @@ IncomeItem Reader::Item(const QJsonValue& value, std::size_t index, int N, int v
              " is after \"last_year\" " + std::to_string(item.lastYear));
     item.risesWithPrices =
         Typed(object, "rises_with_prices", QJsonValue::Bool, context).toBool(true);
+    item.amountAsPaid = Typed(object, "amount_as_paid", QJsonValue::Bool, context).toBool(false);
     return item;
 }
 

@@ -51,7 +51,7 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     resampled_ = source.Resampled();
     real_ = source.history && ((source.Windows() && (wants.figures || wants.lines)) ||
                                (wants.bands && wants.realBands));
-    spendFigures_ = perPath_ && wants.figures;
+    spendFigures_ = perPath_ && (wants.figures || wants.spendingFigures);
     // The years a batch takes: as many as its bands' rows allow.
     const bool realRows = source.history && wants.bands && wants.realBands;
     const std::int64_t rows =
@@ -85,6 +85,14 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
         const ReturnsTable& table = *source.history;
         t_.index.Make(n);
         t_.row.Make(n);
+        if (income_.HasAsPaid()) {
+            const std::vector<int> firstYears = income_.AsPaidFirstYears();
+            asPaidSlot_.assign(static_cast<std::size_t>(plan.N) + 2, -1);
+            for (std::size_t j = 0; j < firstYears.size(); ++j)
+                asPaidSlot_[static_cast<std::size_t>(firstYears[j])] = static_cast<int>(j);
+            asPaidSlots_ = firstYears.size();
+            t_.firstIndex.Make(n * asPaidSlots_);
+        }
         if (real_) {
             t_.lowestReal.Make(n);
             t_.endingReal.Make(n);
@@ -133,7 +141,12 @@ Paths::Paths(const Plan& plan, const Source& source, std::int64_t paths, const W
     for (std::size_t k = 1; k <= N; ++k) {
         withdrawal_[k + 1] = static_cast<double>(Extended(withdrawal_[k]) * i_);
         index_[k + 1] = static_cast<double>(Extended(index_[k]) * i_);
-        income_k_[k] = income_.At(static_cast<int>(k), index_[k]);
+        const int year = static_cast<int>(k);
+        income_k_[k] = income_.At(
+            year, index_[k],
+            income_.HasAsPaid()
+                ? income_.AsPaidScale(year, [&](int f) { return index_[std::size_t(f)]; })
+                : 0.0);
     }
     if (!perPath_)
         for (std::size_t k = 1; k <= N; ++k)
@@ -410,6 +423,16 @@ void Paths::NextRows(int k, std::size_t from, std::size_t count, std::int32_t* l
         ++row[i];
 }
 
+double Paths::AsPaidScale(std::size_t s, int k) const {
+    if (asPaidSlots_ == 0)
+        return 0;
+    // Path s's c_f, kept as its index stepped to year f (HistoricalYear): its own years' prices,
+    // whichever rows they came from.
+    const double* const kept = t_.firstIndex.data() + s * asPaidSlots_;
+    return income_.AsPaidScale(
+        k, [&](int f) { return kept[static_cast<std::size_t>(asPaidSlot_[std::size_t(f)])]; });
+}
+
 // Year k of historical paths: each its own years' growth and inflation.
 void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int thread) {
     double growth[FactorBlock], nextIndex[FactorBlock], lastInflation[FactorBlock],
@@ -425,8 +448,14 @@ void Paths::HistoricalYear(int k, std::size_t from, std::size_t count, int threa
         growth[i] = glide_ ? WithFee(MixedGrowth(table[row], share)) : rowGrowth_[row];
         nextIndex[i] = static_cast<double>(Extended(index[i]) * rowInflation_[row]);
         lastInflation[i] = k > 1 ? rowInflation_[static_cast<std::size_t>(last[i])] : 1;
-        income[i] = income_.At(k, index[i]);
-        nextIncome[i] = k < plan_.N ? income_.At(k + 1, nextIndex[i]) : 0.0;
+        // c_{k+1} kept for an item given as paid from year k + 1 (none is from year 1).
+        if (asPaidSlots_ != 0 && k < plan_.N)
+            if (const int slot = asPaidSlot_[static_cast<std::size_t>(k + 1)]; slot >= 0)
+                t_.firstIndex[(from + i) * asPaidSlots_ + static_cast<std::size_t>(slot)] =
+                    nextIndex[i];
+        income[i] = income_.At(k, index[i], AsPaidScale(from + i, k));
+        nextIncome[i] =
+            k < plan_.N ? income_.At(k + 1, nextIndex[i], AsPaidScale(from + i, k + 1)) : 0.0;
     }
     if (!capeRate_.empty())
         for (std::size_t i = 0; i < count; ++i)

@@ -29,6 +29,7 @@ template <typename T> class Slots {
 public:
     void Make(std::size_t n) { data_ = RunArray<T>(n, false); }
     T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
     T& operator[](std::size_t s) { return data_[s]; }
 
 private:
@@ -51,8 +52,11 @@ struct PathTable {
     Slots<std::int32_t> row;     // historical paths: the table's row of the year (TableRows.h)
     Slots<std::uint32_t> drawn;  // resampled paths: the numbers of the stream looked at so far
     Slots<double> needed;        // after the last year: the smallest A with which it lasts
-    Slots<double> lowestReal;    // historical paths: the lowest balance in first-year money
-    Slots<double> endingReal;    // historical paths: the last one
+    // Historical paths with income given as paid: the path's c_f for each such item's first
+    // year f (Paths::asPaidSlot_), kept from the year before f on.
+    Slots<double> firstIndex;
+    Slots<double> lowestReal; // historical paths: the lowest balance in first-year money
+    Slots<double> endingReal; // historical paths: the last one
     // Per-path spending (SpendingPerPath), for the figures: the lowest in first-year money so
     // far and the sum so far; the year before's growth (the guardrails); and J, the
     // income's part of the bounds (IncomeBound.h), times 2^shift.
@@ -168,6 +172,8 @@ private:
     void LognormalRuleYears(int firstYear, int lastYear, std::size_t from, std::size_t count,
                             int thread);
     void HistoricalYear(int k, std::size_t from, std::size_t count, int thread);
+    // Historical path s's S_k for the income given as paid (IncomeSchedule.h); 0 without such.
+    double AsPaidScale(std::size_t s, int k) const;
     // Year y.k of a block of paths under the plan's spending rule and income (SpendingYear.cpp);
     // returns the paths whose balance is beyond the doubles after it.
     std::size_t SpendingYear(const YearOfBlock& y);
@@ -199,6 +205,10 @@ private:
     long double shareStart_ = 0;       // the glide path's s and s_N
     long double shareEnd_ = 0;
     std::vector<double> capeRate_; // the CAPE-based rule's a/100 + b/CAPE by row
+    // Income given as paid, historical paths: by year, the slot of the path's c_f in
+    // t_.firstIndex when an item starts that year, else -1; and the slots per path.
+    std::vector<int> asPaidSlot_;
+    std::size_t asPaidSlots_ = 0;
     // The years' shared values: W c_k (the first rule's withdrawal), c_k and the lognormal
     // model's income_k, year k at [k] (c up to year N + 1).
     std::vector<double> withdrawal_;

@@ -141,4 +141,12 @@ void SpendingRules::Guardrails(const SpendingBlock& b, double* spend) const {
         GuardrailsYear(b, rate0_, rateHigh_, rateLow_, N_ - b.k + 1 > 15, spend);
 }
 
+double FirstYearSpending(const Plan& plan) {
+    const double balance = plan.A;
+    const double index = 1;
+    double spend = 0;
+    SpendingRules(plan).Spend({1, 1, &balance, &index, nullptr, nullptr, nullptr}, &spend);
+    return spend;
+}
+
 } // namespace stress

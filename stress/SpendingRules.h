@@ -89,6 +89,10 @@ struct SpendingBlock {
     const double* capeRate = nullptr;
 };
 
+// spend_1, what the plan's rule spends in year 1 (the same in every path: B = A, c_1 = 1),
+// the floor and ceiling applied. Throws as SpendingRules and Spend do.
+double FirstYearSpending(const Plan& plan);
+
 class SpendingRules {
 public:
     // Throws std::invalid_argument for a floor or ceiling below zero or not finite, a floor

@@ -49,6 +49,19 @@ void BoundFigures(Result& result, PathTable& t, std::int64_t paths, double targe
     result.safeWithdrawal = KthSmallest(t.largest.data(), n, safeRank);
 }
 
+// The spending figures, from the paths after the last year.
+void SpendingOf(Result& result, const Plan& plan, Paths& sim,
+                const std::vector<std::int64_t>& yearCounts) {
+    PathTable& t = sim.table();
+    const SpendingSummary spending =
+        sim.SpendingPerPath()
+            ? SummaryOfPaths(t.lowestSpend.data(), t.spendSum.data(), result.paths, plan.N)
+            : SummaryOfShared(sim.SharedSpending(), yearCounts);
+    result.spendingP10Lowest = spending.p10Lowest;
+    result.spendingMedianLowest = spending.medianLowest;
+    result.spendingMedianAverage = spending.medianAverage;
+}
+
 // The withdrawal and spending figures and a history's windows, from the paths after the last
 // year.
 void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
@@ -83,14 +96,7 @@ void Figures(Result& result, const Plan& plan, const Source& source, Paths& sim,
         result.worstYears = result.windows[worst].yearsLasted;
     }
 
-    // The spending figures.
-    const SpendingSummary spending =
-        sim.SpendingPerPath()
-            ? SummaryOfPaths(t.lowestSpend.data(), t.spendSum.data(), paths, plan.N)
-            : SummaryOfShared(sim.SharedSpending(), yearCounts);
-    result.spendingP10Lowest = spending.p10Lowest;
-    result.spendingMedianLowest = spending.medianLowest;
-    result.spendingMedianAverage = spending.medianAverage;
+    SpendingOf(result, plan, sim, yearCounts);
     if (bounds)
         BoundFigures(result, t, paths, targetPercent);
 }
@@ -324,8 +330,11 @@ std::optional<Result> Run(const Plan& plan, const Source& source, double targetP
         for (std::size_t k = 0; k < bandValues.size(); ++k)
             SetBand(result.spending[k], bandValues[k]);
     }
-    if (!wants.figures)
+    if (!wants.figures) {
+        if (wants.spendingFigures)
+            SpendingOf(result, plan, sim, yearCounts);
         return result;
+    }
     Figures(result, plan, source, sim, yearCounts, targetPercent);
     return result;
 }

@@ -232,6 +232,9 @@ struct Wants {
     bool spendingBands = true;
     // A historical source's lines, each window's balances (Result::lines, realLines).
     bool lines = true;
+    // The spending figures (Result::spendingP10Lowest, spendingMedianLowest and
+    // spendingMedianAverage) without the rest of the figures; `figures` gives them anyway.
+    bool spendingFigures = false;
 
     // Everything: the Stress Test window's figures and every view of its chart.
     static constexpr Wants Everything() { return {}; }
@@ -239,8 +242,12 @@ struct Wants {
     static constexpr Wants FiguresAndBands() { return {true, true, true, false, false}; }
     // The figures alone, as the command line prints them.
     static constexpr Wants FiguresOnly() { return {true, false, false, false, false}; }
-    // The share that lasts alone: a cell of the map.
+    // The share that lasts alone.
     static constexpr Wants LastingOnly() { return {false, false, false, false, false}; }
+    // The share that lasts and the spending figures: a cell of the map.
+    static constexpr Wants LastingAndSpending() {
+        return {false, false, false, false, false, true};
+    }
     bool operator==(const Wants&) const = default;
 };
 

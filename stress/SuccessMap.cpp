@@ -30,8 +30,57 @@ std::int64_t MapCells() {
     return static_cast<std::int64_t>(MapRates().size() * MapRows(false).size());
 }
 
+namespace {
+
+// The index of `value` in a rising grid: the step it equals, else a step of its own inserted in
+// order between its neighbours; -1 outside the grid (or not a number).
+int PlaceIn(std::vector<double>& grid, double value) {
+    if (!(value >= grid.front() && value <= grid.back()))
+        return -1;
+    auto at = std::lower_bound(grid.begin(), grid.end(), value);
+    if (*at != value)
+        at = grid.insert(at, value);
+    return static_cast<int>(at - grid.begin());
+}
+
+} // namespace
+
+SuccessMap MapGrid(const Plan& plan, const Source& source) {
+    SuccessMap map;
+    map.volatilityRows = !source.history;
+    map.rates = MapRates();
+    map.rows = MapRows(map.volatilityRows);
+    map.rule = plan.rule;
+    map.planRowValue = source.history ? source.stockShare : source.sigma;
+    map.planRow = PlaceIn(map.rows, map.planRowValue);
+    if (plan.A > 0) {
+        map.planRate = plan.W * 100 / plan.A;
+        // A W that is a step's rate of A to the cent is that step, whatever the quotient's
+        // last digits.
+        const auto step = std::find_if(map.rates.begin(), map.rates.end(), [&](double rate) {
+            return CellWithdrawal(plan.A, rate) == plan.W;
+        });
+        if (step != map.rates.end()) {
+            map.planRate = *step;
+            map.planColumn = static_cast<int>(step - map.rates.begin());
+        } else {
+            map.planColumn = PlaceIn(map.rates, map.planRate);
+        }
+    }
+    for (std::size_t column = 0; column < map.rates.size(); ++column)
+        map.withdrawals.push_back(static_cast<int>(column) == map.planColumn
+                                      ? plan.W
+                                      : CellWithdrawal(plan.A, map.rates[column]));
+    return map;
+}
+
+std::int64_t MapCells(const Plan& plan, const Source& source) {
+    const SuccessMap grid = MapGrid(plan, source);
+    return static_cast<std::int64_t>(grid.rates.size() * grid.rows.size());
+}
+
 std::int64_t MapPathYears(const Plan& plan, const Source& source) {
-    return MapCells() * PathCount(source, plan.N) * std::max(plan.N, 0);
+    return MapCells(plan, source) * PathCount(source, plan.N) * std::max(plan.N, 0);
 }
 
 double CellWithdrawal(double A, double ratePercent) {
@@ -52,15 +101,19 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
     if (MapPathYears(plan, source) > MaxMapPathYears)
         throw std::invalid_argument("the map would take more than " +
                                     std::to_string(MaxMapPathYears) + " path-years");
-    SuccessMap map;
-    map.volatilityRows = !source.history;
-    map.rates = MapRates();
-    map.rows = MapRows(map.volatilityRows);
+    SuccessMap map = MapGrid(plan, source);
     const std::size_t columns = map.rates.size();
     const std::size_t cells = map.rows.size() * columns;
     map.success.assign(map.rows.size(), std::vector<double>(columns, 0.0));
+    map.spendingP10Lowest = map.success;
     if (!plan.people.empty())
         map.lifetime = map.success;
+    // What each column's W spends in year 1 by the plan's own rule (failing as its cells would).
+    for (const double W : map.withdrawals) {
+        Plan first = plan;
+        first.W = W;
+        map.firstYearSpending.push_back(FirstYearSpending(first));
+    }
 
     int threads = control.threads > 0 ? control.threads
                                       : static_cast<int>(std::thread::hardware_concurrency());
@@ -72,7 +125,7 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
     std::mutex report; // one progress report, or one failure, at a time
     RunControl cellControl;
     cellControl.threads = 1;
-    cellControl.wants = Wants::LastingOnly();
+    cellControl.wants = Wants::LastingAndSpending();
     cellControl.cancel = control.cancel;
     auto worker = [&] {
         for (std::size_t cell; !stop && (cell = next++) < cells;) {
@@ -81,13 +134,15 @@ std::optional<SuccessMap> MapSuccess(const Plan& plan, const Source& source, dou
             const std::size_t row = cell / columns, column = cell % columns;
             Plan cellPlan = plan;
             Source cellSource = source;
-            SetCell(cellPlan, cellSource, map.rates[column], map.rows[row]);
+            cellPlan.W = map.withdrawals[column];
+            (source.history ? cellSource.stockShare : cellSource.sigma) = map.rows[row];
             try {
                 const std::optional<Result> result =
                     Run(cellPlan, cellSource, targetPercent, cellControl);
                 if (!result)
                     return; // cancelled
                 map.success[row][column] = result->success;
+                map.spendingP10Lowest[row][column] = result->spendingP10Lowest;
                 if (result->lifetimeSuccess)
                     map.lifetime[row][column] = *result->lifetimeSuccess;
                 if (control.progress) {

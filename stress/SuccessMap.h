@@ -5,8 +5,16 @@
 // (0 to 100 % in steps of 10: 11 rows). For the lognormal model the stock share is no
 // dimension: its rows are volatilities, 0 to 20 % in steps of 2. Every cell is a run of the
 // model (Run) with the plan and source given, W set to the cell's rate of A and the row's
-// share or volatility; so each cell is what a run with that cell's inputs gives.
-
+// share or volatility; so each cell is what a run with that cell's inputs gives. Beside the
+// share that lasts, each cell holds the 10th percentile of the paths' lowest yearly spending
+// in first-year money (Result::spendingP10Lowest), the telling figure under a rule whose
+// spending follows the balance.
+//
+// The plan's own cell. The plan's rate, W / A in percent, is a column of its own when it lies
+// between two of the grid's (W 41,000 on 1,000,000: a 4.1 % column between 4 % and 4.25 %),
+// and its stock share (volatility) a row of its own likewise; so the plan is always a cell of
+// the map when it lies within the grid. A plan whose W is a step's rate of A to the cent is
+// that step's column. A rate or row outside the grid adds nothing: the plan is then no cell.
 #include "stress/StressModel.h"
 
 #include <cstdint>
@@ -20,9 +28,24 @@ struct SuccessMap {
     std::vector<double> rows;                 // stock shares or volatilities, percent, rising
     bool volatilityRows = false;              // rows are volatilities (the lognormal model)
     std::vector<std::vector<double>> success; // [row][column], the share of paths, 0 to 1
+    // [row][column]: the 10th percentile of the paths' lowest yearly spending in first-year
+    // money, every rule.
+    std::vector<std::vector<double>> spendingP10Lowest;
     // With the plan's people only, else empty: each cell's chance that the money lasts as long
     // as someone lives (Lifetimes.h), [row][column] as `success`.
     std::vector<std::vector<double>> lifetime;
+    // Each column's first-year withdrawal W (its rate of A to the cent; the plan's own W in the
+    // plan's column), and what the plan's rule spends in year 1 with it (FirstYearSpending: the
+    // floor or ceiling may change it, and re-solving does not use W at all).
+    std::vector<double> withdrawals;
+    std::vector<double> firstYearSpending;
+    SpendingRule rule = SpendingRule::Same;
+    // The plan's rate (W / A in percent; 0 when A is 0) and its stock share or volatility, and
+    // the column and row that are the plan's: -1 when the plan lies outside the grid.
+    double planRate = 0;
+    double planRowValue = 0;
+    int planColumn = -1;
+    int planRow = -1;
     bool operator==(const SuccessMap&) const = default;
 };
 
@@ -35,10 +58,16 @@ std::vector<double> MapRows(bool volatility);
 // 6.9 billion, a quarter of an hour.
 inline constexpr std::int64_t MaxMapPathYears = 1000000000;
 
-// The cells of the map.
+// The cells of the grid; and of the map of `plan` and `source`, with the plan's own column and
+// row where they lie between the grid's.
 std::int64_t MapCells();
+std::int64_t MapCells(const Plan& plan, const Source& source);
 // The work of the map of `plan` and `source`, in path-years.
 std::int64_t MapPathYears(const Plan& plan, const Source& source);
+
+// The map's rates, rows and plan's place (SuccessMap's rates, rows, volatilityRows, planRate,
+// planRowValue, planColumn and planRow), with no cell worked out.
+SuccessMap MapGrid(const Plan& plan, const Source& source);
 
 // A cell's first-year withdrawal: `ratePercent` of A, to the cent.
 double CellWithdrawal(double A, double ratePercent);

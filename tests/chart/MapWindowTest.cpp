@@ -115,8 +115,9 @@ TEST_F(MapWindowTest, TheMapIsTheModelsAndACellSetsItsInputs) {
     ASSERT_TRUE(window->mapSuccess->map());
     EXPECT_EQ(*window->mapSuccess->map(), *expected);
     EXPECT_TRUE(window->mapSuccess->map()->volatilityRows);
-    // W is 10 % of A, beyond the map: the nearest rate, 7 %, at σ 12 %.
-    EXPECT_EQ(window->mapSuccess->planCell(), QPoint(20, 6));
+    // W is 10 % of A, beyond the map: no cell is the plan's, and none is outlined.
+    EXPECT_EQ(window->mapSuccess->planCell(), QPoint(-1, -1));
+    EXPECT_EQ(OutlinedCell(window->mapSuccess), std::nullopt);
 
     // 3.25 % at σ 16 %: W is 3,250.00 and σ 16.
     const QPoint centre = window->mapSuccess->CentreOf(5, 8);
@@ -187,15 +188,16 @@ TEST_F(MapWindowTest, AHistorysRowsAreStockSharesAndTheMapCanBeCancelled) {
     window->tabViews->setCurrentWidget(window->mapSuccess);
     ASSERT_TRUE(WaitForMap());
     EXPECT_FALSE(window->mapSuccess->map()->volatilityRows);
-    // Keys choose a cell too: one rate up and one share down from the plan's.
-    const QPoint plan = window->mapSuccess->planCell();
+    // Keys choose a cell too, from the one nearest to a plan beyond the map (W at 10 % of A,
+    // stocks 75: 7 % and its own row of 75 %): one rate down and one share down.
+    EXPECT_EQ(window->mapSuccess->planCell(), QPoint(-1, -1));
+    EXPECT_EQ(window->mapSuccess->map()->rows[8], 75);
     window->mapSuccess->setFocus();
     QTest::keyClick(window->mapSuccess, Qt::Key_Left);
     QTest::keyClick(window->mapSuccess, Qt::Key_Down);
     QTest::keyClick(window->mapSuccess, Qt::Key_Return);
-    const double rate = window->mapSuccess->map()->rates[std::size_t(plan.x() - 1)];
-    EXPECT_EQ(window->edtW->value(), std::llround(window->edtA->value() * rate) / 100.0);
-    EXPECT_EQ(window->edtStocks->value(), 10.0 * (plan.y() - 1));
+    EXPECT_EQ(window->edtW->value(), std::llround(window->edtA->value() * 6.75) / 100.0);
+    EXPECT_EQ(window->edtStocks->value(), 70);
 
     // A lognormal map of many paths, cancelled: the figures stand.
     ASSERT_TRUE(WaitForMap());

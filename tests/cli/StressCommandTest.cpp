@@ -410,7 +410,8 @@ TEST_F(StressCommandTest, ResolveWithTheHistoryTakesRAndIAndNoWithdrawal) {
 }
 
 TEST_F(StressCommandTest, BadRulesAndIncomeAreUsageErrorsSayingWhatIsWanted) {
-    const QString form = QStringLiteral("NAME:AMOUNT:FIRST:LAST or NAME:AMOUNT:FIRST:LAST:fixed");
+    const QString form = QStringLiteral("NAME:AMOUNT:FIRST:LAST, NAME:AMOUNT:FIRST:LAST:fixed or "
+                                        "NAME:AMOUNT:FIRST:LAST:as-paid");
     const QString amounts =
         QStringLiteral("a number from -999999999.99 to 9999999999.99 with at most 2 decimals");
     const QString years = QStringLiteral("a whole number from 1 to 40");
@@ -427,7 +428,9 @@ TEST_F(StressCommandTest, BadRulesAndIncomeAreUsageErrorsSayingWhatIsWanted) {
          "--income \"Pension:1000:1:5:6:fixed\": give " + form},
         {{"--income", "Pension"}, "--income \"Pension\": give " + form},
         {{"--income", "Pension:1000:1:5:yearly"},
-         "--income \"Pension:1000:1:5:yearly\": \"yearly\" is not \"fixed\"; give " + form},
+         "--income \"Pension:1000:1:5:yearly\": \"yearly\" is neither \"fixed\" nor \"as-paid\"; "
+         "give " +
+             form},
         {{"--income", ":1000:1:5"}, "--income \":1000:1:5\": the name is empty"},
         {{"--income", "   :1000:1:5"}, "--income \"   :1000:1:5\": the name is empty"},
         {{"--income", QString(101, QLatin1Char('x')) + ":1000:1:5"},
@@ -484,7 +487,7 @@ TEST_F(StressCommandTest, HelpNamesTheSpendingOptions) {
     const Outcome help = Quimbly({"stress", "--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--rule <RULE>", "--floor <X>", "--ceiling <X>",
-                               "--income <NAME:AMOUNT:FIRST:LAST[:fixed]>"})
+                               "--income <NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]>"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(Quimbly({"--help"})
                     .out.contains(QStringLiteral(

@@ -179,12 +179,14 @@ TEST_F(StressLifetimeTest, PlansKeepThePeopleAndBenefits) {
 
 // The map's cells with people: each cell's lifetime chance beside its share, the model's.
 TEST_F(StressLifetimeTest, TheMapGivesEachCellsLifetimeChance) {
-    const QStringList map{"stress", "--history", "-A", "1000000", "-N", "30", "--map"};
+    const QStringList map{"stress", "--history", "-A", "1000000", "-N",
+                          "30",     "--stocks",  "70", "--map"};
     const QJsonObject json = Json(Quimbly(map + QStringList{"--age", "65", "--json"}));
     stress::Plan plan{1000000, 0, 0, 0, 30};
     plan.people = {{65, 88, 10}};
     stress::Source source;
     source.history = stress::UsHistory();
+    source.stockShare = 70;
     const std::optional<stress::SuccessMap> model = stress::MapSuccess(plan, source, 90);
     ASSERT_TRUE(model);
     const QJsonArray lifetime = json.value("lifetime_success").toArray();
@@ -199,12 +201,15 @@ TEST_F(StressLifetimeTest, TheMapGivesEachCellsLifetimeChance) {
 
     // The text: the shares' table, then the lifetime chances' table in the same form.
     const QStringList lines = Lines(Quimbly(map + QStringList{"--age", "65", "--age2", "60"}).out);
-    ASSERT_EQ(lines.size(), 27);
-    EXPECT_EQ(lines[13], QString());
-    EXPECT_EQ(lines[14], QStringLiteral("Chance in percent that the money lasts as long as either "
+    // Each: its title, the rates, 11 rows and the note of the plan's row.
+    ASSERT_EQ(lines.size(), 29);
+    EXPECT_EQ(lines[13], QStringLiteral("* the plan's own stock share"));
+    EXPECT_EQ(lines[14], QString());
+    EXPECT_EQ(lines[15], QStringLiteral("Chance in percent that the money lasts as long as either "
                                         "of you lives, by first-year withdrawal (percent of A) "
                                         "and stock share:"));
-    EXPECT_EQ(lines[15], lines[1]);
+    EXPECT_EQ(lines[16], lines[1]);
+    EXPECT_EQ(lines[28], lines[13]);
 }
 
 TEST_F(StressLifetimeTest, BadAgesAndItemsAreUsageErrorsNamingTheOption) {

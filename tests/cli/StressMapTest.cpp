@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -52,24 +53,31 @@ QString Withdrawal(std::int64_t centsOfA, int rateHundredths) {
     return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
-// The grid's shape: 2.00 % to 7.00 % in quarters, and the rows given.
+// The grid's shape: 2.00 % to 7.00 % in quarters, and the rows given; the plan's own rate
+// and row on steps of the grid; each cell a share and a spending.
 void ExpectGrid(const QJsonObject& map, double rowStep) {
     const QJsonArray rates = map.value("rates").toArray();
     const QJsonArray rows = map.value("rows").toArray();
     const QJsonArray success = map.value("success").toArray();
+    const QJsonArray spending = map.value("spending_p10_lowest").toArray();
     ASSERT_EQ(rates.size(), 21);
     ASSERT_EQ(rows.size(), 11);
     ASSERT_EQ(success.size(), 11);
+    ASSERT_EQ(spending.size(), 11);
     for (int k = 0; k < 21; ++k)
         EXPECT_EQ(rates[k].toDouble(), 2 + 0.25 * k);
     for (int k = 0; k < 11; ++k) {
         EXPECT_EQ(rows[k].toDouble(), rowStep * k);
         ASSERT_EQ(success[k].toArray().size(), 21);
+        ASSERT_EQ(spending[k].toArray().size(), 21);
         for (const QJsonValue cell : success[k].toArray()) {
             EXPECT_GE(cell.toDouble(-1), 0);
             EXPECT_LE(cell.toDouble(2), 1);
         }
+        for (const QJsonValue cell : spending[k].toArray())
+            EXPECT_GE(cell.toDouble(-1), 0);
     }
+    EXPECT_TRUE(rows.contains(map.value("plan_row")));
 }
 
 TEST_F(StressMapTest, EachCellIsARunWithThatCellsWithdrawalAndStockShareOrVolatility) {
@@ -96,9 +104,12 @@ TEST_F(StressMapTest, EachCellIsARunWithThatCellsWithdrawalAndStockShareOrVolati
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QJsonObject map = Json(QStringList{"stress", "--map", "--json"} + c.plan);
+        // The plan's own row a step of the grid: stocks 60 (the volatility's default is 12).
+        const QStringList ownRow = c.rowStep == 10 ? QStringList{"--stocks", "60"} : QStringList{};
+        const QJsonObject map = Json(QStringList{"stress", "--map", "--json"} + c.plan + ownRow);
         ExpectGrid(map, c.rowStep);
         const QJsonArray success = map.value("success").toArray();
+        const QJsonArray spending = map.value("spending_p10_lowest").toArray();
         for (const auto& [row, column] : c.cells) {
             SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(column).toStdString());
             const QJsonObject run =
@@ -106,6 +117,8 @@ TEST_F(StressMapTest, EachCellIsARunWithThatCellsWithdrawalAndStockShareOrVolati
                                  c.rowOption, QString::number(c.rowStep * row)} +
                      c.plan);
             EXPECT_EQ(success[row].toArray()[column].toDouble(-1), run.value("success").toDouble());
+            EXPECT_EQ(spending[row].toArray()[column].toDouble(-1),
+                      run.value("spending_p10_lowest").toDouble());
         }
     }
 }
@@ -120,7 +133,11 @@ TEST_F(StressMapTest, APlansMapIsTheMapOfItsInputs) {
                               "--rule",    "percent", "--floor", "25000"};
     const Outcome fromPlan = Quimbly({"stress", "--plan", "plan.qplan", "--map", "--json"});
     EXPECT_EQ(fromPlan.status, 0);
-    EXPECT_EQ(fromPlan.out, Quimbly(QStringList{"stress", "--map", "--json"} + options).out);
+    // The plan's own W and stock share are the map's plan_rate and plan_row.
+    EXPECT_EQ(
+        fromPlan.out,
+        Quimbly(QStringList{"stress", "--map", "--json", "-W", "40000", "--stocks", "60"} + options)
+            .out);
     // A saved plan beside the map keeps the plan's own W and stock share.
     const Outcome saved =
         Quimbly({"stress", "--plan", "plan.qplan", "--map", "--json", "--save-plan", "copy.qplan"});
@@ -131,14 +148,86 @@ TEST_F(StressMapTest, APlansMapIsTheMapOfItsInputs) {
         Quimbly(QStringList{"stress", "--json", "-W", "40000", "--stocks", "60"} + options).out);
 }
 
+// The plan's own W / A and stock share (or volatility) are a column and a row of the map,
+// in order, when they lie between the grid's steps; "plan_rate" and "plan_row" name them.
+TEST_F(StressMapTest, ThePlansRateAndRowAreInTheMapInOrder) {
+    const struct {
+        const char* what;
+        QStringList options;
+        double planRate, planRow;
+        int columns, rows; // the plan's rate and row found in them, or not
+        bool rateIn, rowIn;
+    } cases[] = {
+        {"W 41,000 on 1,000,000 with stocks 75",
+         {"--history", "-A", "1000000", "-W", "41000", "-N", "30", "--stocks", "75"},
+         4.1,
+         75,
+         22,
+         12,
+         true,
+         true},
+        {"on the grid's steps",
+         {"--history", "-A", "1000000", "-W", "45000", "-N", "30", "--stocks", "40"},
+         4.5,
+         40,
+         21,
+         11,
+         true,
+         true},
+        {"a volatility between steps and a rate beyond the grid",
+         {"-A", "1000000", "-W", "90000", "-R", "6", "-I", "3", "-N", "20", "--sigma", "13",
+          "--paths", "1000"},
+         9,
+         13,
+         21,
+         12,
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject map = Json(QStringList{"stress", "--map", "--json"} + c.options);
+        const QStringList keys = map.keys();
+        for (const char* key :
+             {"rates", "rows", "success", "spending_p10_lowest", "plan_rate", "plan_row"})
+            EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+        EXPECT_EQ(map.value("plan_rate").toDouble(), c.planRate);
+        EXPECT_EQ(map.value("plan_row").toDouble(), c.planRow);
+        QList<double> rates, rows;
+        for (const QJsonValue v : map.value("rates").toArray())
+            rates << v.toDouble();
+        for (const QJsonValue v : map.value("rows").toArray())
+            rows << v.toDouble();
+        EXPECT_EQ(rates.size(), c.columns);
+        EXPECT_EQ(rows.size(), c.rows);
+        EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end()));
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+        EXPECT_EQ(rates.contains(c.planRate), c.rateIn);
+        EXPECT_EQ(rows.contains(c.planRow), c.rowIn);
+        ASSERT_EQ(map.value("spending_p10_lowest").toArray().size(), c.rows);
+        EXPECT_EQ(map.value("spending_p10_lowest").toArray()[0].toArray().size(), c.columns);
+    }
+    // The table marks the plan's column and row and says so.
+    const Outcome table = Quimbly({"stress", "--map", "--history", "-A", "1000000", "-W", "41000",
+                                   "-N", "30", "--stocks", "75"});
+    EXPECT_EQ(table.status, 0);
+    const QStringList lines = Lines(table.out);
+    ASSERT_EQ(lines.size(), 15); // the title, the rates, 12 rows and the note
+    EXPECT_TRUE(lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts).contains("*4.10%"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("*75.00%"))) << lines[10].toStdString();
+    EXPECT_EQ(lines[14], QStringLiteral("* the plan's own withdrawal rate and stock share"));
+}
+
 TEST_F(StressMapTest, TheTableShowsEachCellInWholePercentRoundedDown) {
-    const QStringList plan{"stress", "--history", "-A", "1000000", "-N", "35", "--map"};
+    const QStringList plan{"stress", "--history", "-A", "1000000", "-N",
+                           "35",     "--stocks",  "0",  "--map"};
     const QJsonObject map = Json(plan + QStringList{"--json"});
     const Outcome o = Quimbly(plan);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, QString());
     const QStringList lines = Lines(o.out);
-    ASSERT_EQ(lines.size(), 13);
+    ASSERT_EQ(lines.size(), 14); // the plan's row of stocks 0 % is marked, and told below
     EXPECT_EQ(lines[0], QStringLiteral("Percent of paths that last 35 years, by first-year "
                                        "withdrawal (percent of A) and stock share:"));
     const QStringList rates = lines[1].split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -148,14 +237,15 @@ TEST_F(StressMapTest, TheTableShowsEachCellInWholePercentRoundedDown) {
     EXPECT_EQ(rates[2], QStringLiteral("2.25%"));
     EXPECT_EQ(rates[21], QStringLiteral("7.00%"));
     // Every column lines up under its rate.
-    for (const QString& line : lines.mid(1))
+    for (const QString& line : lines.mid(1, 12))
         EXPECT_EQ(line.size(), lines[1].size()) << line.toStdString();
+    EXPECT_EQ(lines[13], QStringLiteral("* the plan's own stock share"));
     const QJsonArray success = map.value("success").toArray();
     bool someNotWhole = false;
     for (int row = 0; row < 11; ++row) {
         const QStringList cells = lines[2 + row].split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ASSERT_EQ(cells.size(), 22);
-        EXPECT_EQ(cells[0], QStringLiteral("%1.00%").arg(10 * row));
+        EXPECT_EQ(cells[0], QStringLiteral("%1%2.00%").arg(row == 0 ? "*" : "").arg(10 * row));
         for (int column = 0; column < 21; ++column) {
             // The paths are the 118 windows of 35 years: count them back from the share.
             const double share = success[row].toArray()[column].toDouble();
@@ -193,7 +283,8 @@ TEST_F(StressMapTest, AMapBeyondItsWorksCapIsRefusedWithTheFigures) {
         {"stress", "--map", "-A", "1000000", "-R", "6", "-I", "3", "-N", "5", "--paths", "1000000"},
         "--map would work out 1,155,000,000 path-years (231 cells of 1,000,000 paths of 5 "
         "years); a map works out at most 1,000,000,000");
-    // A long returns file: each of its windows of N years is a path.
+    // A long returns file: each of its windows of N years is a path; the plan's stock share of
+    // 75 is a row of its own (12 rows of 21 rates).
     QFile returns("long.csv");
     ASSERT_TRUE(returns.open(QIODevice::WriteOnly));
     returns.write("year,return,inflation\n");
@@ -202,13 +293,13 @@ TEST_F(StressMapTest, AMapBeyondItsWorksCapIsRefusedWithTheFigures) {
     returns.close();
     cli_test::ExpectUsageError(
         {"stress", "--map", "--returns", "long.csv", "-A", "1000000", "-N", "30"},
-        "--map would work out 1,039,299,030 path-years (231 cells of "
+        "--map would work out 1,133,780,760 path-years (252 cells of "
         "149,971 paths of 30 years); a map works out at most "
         "1,000,000,000");
     const Outcome help = Quimbly({"stress", "--help"});
     EXPECT_TRUE(help.out.simplified().contains(
-        QStringLiteral("Its 231 cells times the paths times N may come to at most 1,000,000,000 "
-                       "path-years")))
+        QStringLiteral("Its 231 cells (a column and a row more for the plan's) times the paths "
+                       "times N may come to at most 1,000,000,000 path-years")))
         << help.out.toStdString();
 }
 

@@ -22,6 +22,7 @@
 
 using plan::PlanInputs;
 using plan_tests::FullPlan;
+using plan_tests::ParseError;
 using plan_tests::Plan;
 
 namespace {
@@ -48,15 +49,6 @@ PlanInputs WithPeople(PlanInputs p, std::size_t people) {
 
 QByteArray Plan2(const char* rest) {
     return QByteArray(R"({"format": "quimbly-plan", "version": 2)") + rest;
-}
-
-std::string ParseError(const QByteArray& bytes) {
-    try {
-        plan::ParsePlan(bytes, "bad.qplan");
-    } catch (const plan::PlanError& e) {
-        return e.what();
-    }
-    return {};
 }
 
 TEST(PlanPeople, PeopleAndBenefitsComeBackWholeWithEverySourceAndRule) {

@@ -16,20 +16,12 @@
 
 #include <string>
 
+using plan_tests::ParseError;
 using plan_tests::Plan;
 
 namespace {
 
-// The message of the error that reading `bytes` throws; empty when none.
-std::string ParseError(const QByteArray& bytes, const QString& name = "bad.qplan") {
-    try {
-        plan::ParsePlan(bytes, name);
-    } catch (const plan::PlanError& e) {
-        return e.what();
-    }
-    return {};
-}
-
+// The message of the error that reading the file at `path` throws; empty when none.
 std::string ReadError(const QString& path) {
     try {
         plan::ReadPlan(path);

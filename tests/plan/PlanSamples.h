@@ -3,6 +3,7 @@
 // Plans for the plan file's tests: every field away from its default, so a field that the
 // writer or the reader drops comes back as the default and shows.
 
+#include "plan/PlanFile.h"
 #include "plan/PlanInputs.h"
 
 #include <QByteArray>
@@ -11,6 +12,16 @@
 #include <string>
 
 namespace plan_tests {
+
+// The message of reading `bytes` as a plan file named `name`; empty when it reads.
+inline std::string ParseError(const QByteArray& bytes, const QString& name = "bad.qplan") {
+    try {
+        plan::ParsePlan(bytes, name);
+    } catch (const plan::PlanError& e) {
+        return e.what();
+    }
+    return {};
+}
 
 // A full plan with the given source and rule; `variant` moves every figure a little, so two
 // plans of the table never hold the same numbers.

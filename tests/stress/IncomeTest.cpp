@@ -13,6 +13,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -197,3 +199,132 @@ TEST(Income, NothingComingInChangesNoFigure) {
 }
 
 } // namespace
+
+namespace {
+
+// Cents, halves away from zero.
+double ToCents(double amount) {
+    return std::round(amount * 100) / 100;
+}
+
+// Each year's income of a run with no withdrawal and no growth: what the balance gains.
+std::vector<double> YearlyIncome(const std::vector<double>& balances) {
+    std::vector<double> income;
+    for (std::size_t k = 1; k < balances.size(); ++k)
+        income.push_back(ToCents(balances[k] - balances[k - 1]));
+    return income;
+}
+
+} // namespace
+
+// 20,000 a year from year 5 to 8, rising with prices at 3 %. In first-year money it is paid as
+// 20,000 * 1.03^(k-1); given as paid in its first year it is 20,000.00 in year 5 and rises
+// from there, 20,000 * 1.03^(k-5). Worked by hand:
+//     year                 5          6          7          8
+//     first-year money 22,510.18  23,185.48  23,881.05  24,597.48
+//     as paid          20,000.00  20,600.00  21,218.00  21,854.54
+// The same for the lognormal model (its prices shared by every path) and a history of one
+// window (each path's own prices).
+TEST(Income, AnAmountAsPaidIsPaidInItsFirstYearAndRisesFromThere) {
+    std::string text = "year,return,inflation\n";
+    for (int y = 1; y <= 8; ++y)
+        text += std::to_string(2000 + y) + ",0,3\n";
+    std::istringstream in(text);
+    Source history;
+    history.history = stress::ReadReturns(in, 1);
+    Source lognormal;
+    lognormal.sigma = 0;
+    lognormal.paths = 1;
+    const std::vector<double> none = {0, 0, 0, 0};
+    const std::vector<double> firstYearMoney = {22510.18, 23185.48, 23881.05, 24597.48};
+    const std::vector<double> asPaid = {20000.00, 20600.00, 21218.00, 21854.54};
+    for (const bool paid : {false, true}) {
+        IncomeItem pension{"Pension", 20000, 5, 8, true};
+        pension.amountAsPaid = paid;
+        for (const auto& [name, source] :
+             {std::pair{"history", history}, {"lognormal", lognormal}}) {
+            SCOPED_TRACE(std::string(name) + (paid ? ", as paid" : ", first-year money"));
+            const Result result = RunOrFail(WithIncome({1000000, 0, 0, 3, 8}, {pension}), source);
+            std::vector<double> balances;
+            if (source.history) {
+                balances = result.lines;
+            } else {
+                for (const stress::BalanceBand& band : result.balances)
+                    balances.push_back(band.p50);
+            }
+            ASSERT_EQ(balances.size(), 9u);
+            std::vector<double> expected = none;
+            for (const double amount : paid ? asPaid : firstYearMoney)
+                expected.push_back(amount);
+            EXPECT_EQ(YearlyIncome(balances), expected);
+        }
+    }
+    // Unticked, the choice changes nothing: 20,000.00 every year as written.
+    IncomeItem fixed{"Pension", 20000, 5, 8, false};
+    fixed.amountAsPaid = true;
+    const Result result = RunOrFail(WithIncome({1000000, 0, 0, 3, 8}, {fixed}), history);
+    EXPECT_EQ(YearlyIncome(result.lines),
+              (std::vector<double>{0, 0, 0, 0, 20000, 20000, 20000, 20000}));
+}
+
+// Every historical window pays an item as paid at its amount in its first year, whatever its
+// own prices did before, and raises it by its own inflation from there: 80 years of inflation
+// from -2 % to 12 %, windows of 10 years, a pension of 15,000 from year 4 to 10.
+TEST(Income, EachWindowPaysAnAmountAsPaidInItsFirstYear) {
+    std::string text = "year,return,inflation\n";
+    std::vector<double> inflation;
+    for (int y = 0; y < 80; ++y) {
+        inflation.push_back(double((y * 37) % 1401 - 200) / 100);
+        text += std::to_string(1900 + y) + ",0," + std::to_string(inflation.back()) + "\n";
+    }
+    std::istringstream in(text);
+    Source history;
+    history.history = stress::ReadReturns(in, 1);
+    IncomeItem pension{"Pension", 15000, 4, 10, true};
+    pension.amountAsPaid = true;
+    const Result result = RunOrFail(WithIncome({1000000, 0, 0, 3, 10}, {pension}), history);
+    ASSERT_EQ(result.lines.size(), 71u * 11);
+    for (std::size_t w = 0; w < 71; ++w) {
+        SCOPED_TRACE(w);
+        const std::vector<double> line(result.lines.begin() + std::ptrdiff_t(w * 11),
+                                       result.lines.begin() + std::ptrdiff_t((w + 1) * 11));
+        const std::vector<double> income = YearlyIncome(line);
+        // Years 1 to 3 nothing; year 4 the amount; then its own year's prices.
+        double paid = 15000;
+        for (std::size_t k = 0; k < 10; ++k) {
+            if (k < 3) {
+                EXPECT_EQ(income[k], 0) << k + 1;
+                continue;
+            }
+            if (k > 3)
+                paid *= 1 + inflation[w + k - 1] / 100;
+            EXPECT_NEAR(income[k], paid, 0.0051) << "year " << k + 1;
+        }
+    }
+}
+
+// A history resampled in blocks: each path's years come from rows drawn anywhere in the table,
+// so an amount as paid takes its c_f from the path's own years, never from the rows after a
+// window's start. With every year's inflation 2 % and no growth, each path ends with
+// A + 15,000 * 1.02^(k - 4) for years 4 to 10, whatever rows it drew.
+TEST(Income, AnAmountAsPaidInAResampledHistoryRisesFromItsFirstYear) {
+    std::string text = "year,return,inflation\n";
+    for (int y = 0; y < 40; ++y)
+        text += std::to_string(1900 + y) + ",0,2\n";
+    std::istringstream in(text);
+    Source resampled;
+    resampled.history = stress::ReadReturns(in, 1);
+    resampled.blockYears = 3;
+    resampled.paths = 5000; // far more paths than the table has rows
+    resampled.seed = 7;
+    IncomeItem pension{"Pension", 15000, 4, 10, true};
+    pension.amountAsPaid = true;
+    const Result result = RunOrFail(WithIncome({1000000, 0, 0, 2, 10}, {pension}), resampled);
+    double expected = 1000000, paid = 15000;
+    for (int k = 4; k <= 10; ++k, paid *= 1.02)
+        expected += paid;
+    ASSERT_FALSE(result.balances.empty());
+    const stress::BalanceBand& last = result.balances.back();
+    EXPECT_NEAR(last.p10, expected, 0.01);
+    EXPECT_NEAR(last.p90, expected, 0.01);
+}

@@ -35,7 +35,8 @@ Result Reduced(Result full, const Wants& wants) {
     if (!wants.figures) {
         full.safeWithdrawal.reset();
         full.neededAmount.reset();
-        full.spendingP10Lowest = full.spendingMedianLowest = full.spendingMedianAverage = 0;
+        if (!wants.spendingFigures)
+            full.spendingP10Lowest = full.spendingMedianLowest = full.spendingMedianAverage = 0;
         full.windows.clear();
         full.worstStart = full.worstYears = 0;
     }
@@ -55,7 +56,7 @@ Result Reduced(Result full, const Wants& wants) {
 std::string Named(const Wants& w) {
     return std::string(w.figures ? "figures " : "") + (w.bands ? "bands " : "") +
            (w.realBands ? "first-year " : "") + (w.spendingBands ? "spending " : "") +
-           (w.lines ? "lines" : "");
+           (w.lines ? "lines " : "") + (w.spendingFigures ? "spending figures" : "");
 }
 
 TEST(Wants, ReducedRunsGiveTheFullRunsFigures) {
@@ -83,10 +84,12 @@ TEST(Wants, ReducedRunsGiveTheFullRunsFigures) {
         Wants::FiguresOnly(),
         Wants::FiguresAndBands(),
         Wants::LastingOnly(),
-        {true, true, false, true, true},    // bands without first-year money
-        {false, true, true, false, false},  // the chart's bands alone
-        {false, false, false, true, false}, // the spending view alone
-        {false, false, false, false, true}, // a history's lines alone
+        Wants::LastingAndSpending(),
+        {false, true, false, false, false, true}, // the bands and the spending figures
+        {true, true, false, true, true},          // bands without first-year money
+        {false, true, true, false, false},        // the chart's bands alone
+        {false, false, false, true, false},       // the spending view alone
+        {false, false, false, false, true},       // a history's lines alone
     };
     for (const auto& s : sources)
         for (const SpendingRule rule : {SpendingRule::Same, SpendingRule::Percent,
