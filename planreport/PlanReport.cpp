@@ -270,6 +270,9 @@ private:
         chart.X.Format = report::AxisFormat::Year;
         chart.Y.Title = title;
         chart.Y.Format = report::AxisFormat::Money;
+        // From nothing up: a plan's balances and spending read against zero, and a flat line
+        // (the same real spending every year) gets a scale rather than a hair's breadth.
+        chart.Y.Min = 0;
         report::ChartBand wide{Wide, {}};
         report::ChartBand narrow{Narrow, {}};
         report::ChartLine median{MedianPen, {}};
