@@ -5,6 +5,7 @@
 #include "fields/StressFigures.h"
 #include "plan/PlanNames.h"
 #include "platform/regional/NumberFormats.h"
+#include "platform/regional/RegionalSettings.h"
 #include "stress/Benefits.h"
 #include "stress/IncomeSchedule.h"
 #include "stress/YearRange.h"
@@ -29,6 +30,13 @@ std::string Percent(double value) {
 
 std::string Whole(double value) {
     return regional::FormatGroupedWhole(value);
+}
+
+// Years with their one decimal (a modal age at death of 88.5), in the regional notation.
+std::string Tenths(double value) {
+    const long tenths = std::lround(value * 10);
+    return regional::FormatGroupedWhole(double(tenths / 10)) +
+           regional::RegionalSettings::Current().DecimalSeparator + std::to_string(tenths % 10);
 }
 
 std::string RuleText(const plan::PlanInputs& in) {
@@ -84,8 +92,8 @@ std::vector<LabelledValue> Inputs(const plan::PlanInputs& in, const plan::RunInp
         const stress::Person& person = in.people[p];
         inputs.push_back({"Person " + std::to_string(p + 1),
                           "age " + std::to_string(person.age) + ", modal age at death " +
-                              regional::FormatGroupedWhole(person.mode) + ", dispersion " +
-                              regional::FormatGroupedWhole(person.dispersion) + " years"});
+                              Tenths(person.mode) + ", dispersion " + Tenths(person.dispersion) +
+                              " years"});
     }
     return inputs;
 }

@@ -171,7 +171,10 @@ TEST(PlanReport, HistoryPlanWithIncome) {
 }
 
 TEST(PlanReport, LognormalPlanHasNoTable) {
-    const Composed c = Compose(LognormalPlan(), false, "");
+    plan::PlanInputs in = LognormalPlan();
+    in.people = {{65, 88.5, 10.0}};
+    const Composed c = Compose(in, false, "");
+    EXPECT_EQ(Count(c.document, "age 65, modal age at death 88.5, dispersion 10.0 years"), 1);
     EXPECT_EQ(c.document.Pages.size(), 3u); // the plan, the answer, the charts
     EXPECT_TRUE(TablePages(c.document).empty());
     EXPECT_EQ(Count(c.document, "Start"), 0);
