@@ -206,4 +206,39 @@ QString SingleValue(const QCommandLineParser& parser, const QString& name) {
     return values.isEmpty() ? QString() : values.front();
 }
 
+namespace {
+
+struct PaperName {
+    const char* Name;
+    QPageSize::PageSizeId Id;
+};
+
+constexpr PaperName Papers[] = {
+    {"Letter", QPageSize::Letter},
+    {"Legal", QPageSize::Legal},
+    {"A4", QPageSize::A4},
+    {"A5", QPageSize::A5},
+};
+
+} // namespace
+
+std::optional<QPageSize::PageSizeId> ReadPaper(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("paper")))
+        return std::nullopt;
+    const QString text = SingleValue(parser, QStringLiteral("paper"));
+    for (const PaperName& paper : Papers)
+        if (text.compare(QLatin1String(paper.Name), Qt::CaseInsensitive) == 0)
+            return paper.Id;
+    throw UsageProblem(
+        QStringLiteral("--paper \"%1\" is not a paper; give Letter, Legal, A4 or A5").arg(text));
+}
+
+QCommandLineOption PaperOption() {
+    return {QStringLiteral("paper"),
+            QStringLiteral("The report's paper: Letter, Legal, A4 or A5 (default: the default "
+                           "printer's, else the locale's paper, LC_PAPER; Letter in the C "
+                           "locale)."),
+            QStringLiteral("NAME")};
+}
+
 } // namespace cli

@@ -14,10 +14,12 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QList>
+#include <QPageSize>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -88,6 +90,12 @@ bool WouldReplace(const QString& output, const QString& input);
 // Writes the output files all or none (the program's safe-write routine), then those for
 // standard output to it. Errors are OutputErrors naming the file and the reason.
 void WriteOutputs(const QList<QPair<QString, QByteArray>>& files);
+
+// The paper --paper names (Letter, Legal, A4 or A5, in any case); nothing when it is not
+// given. Throws UsageProblem for another name.
+std::optional<QPageSize::PageSizeId> ReadPaper(const QCommandLineParser& parser);
+// The --option that picks the report's paper, as `solve` and `stress` take it.
+QCommandLineOption PaperOption();
 
 // A number in the C locale's notation (`1234567.89`, `-3.5`): digits with an optional minus
 // sign, decimal point and exponent; nothing else, not infinite, not NaN. Throws UsageProblem

@@ -40,18 +40,6 @@ const char* NameOf(TQuestion question) {
     return "";
 }
 
-struct PaperName {
-    const char* Name;
-    QPageSize::PageSizeId Id;
-};
-
-constexpr PaperName Papers[] = {
-    {"Letter", QPageSize::Letter},
-    {"Legal", QPageSize::Legal},
-    {"A4", QPageSize::A4},
-    {"A5", QPageSize::A5},
-};
-
 QString Letter(TQuantity quantity) {
     return QString::fromLatin1(QuantityInfo(quantity).Letter);
 }
@@ -90,17 +78,6 @@ std::array<double, 4> ReadGivens(const QCommandLineParser& parser, TQuestion que
     return givens;
 }
 
-std::optional<QPageSize::PageSizeId> ReadPaper(const QCommandLineParser& parser) {
-    if (!parser.isSet(QStringLiteral("paper")))
-        return std::nullopt;
-    const QString text = SingleValue(parser, QStringLiteral("paper"));
-    for (const PaperName& paper : Papers)
-        if (text.compare(QLatin1String(paper.Name), Qt::CaseInsensitive) == 0)
-            return paper.Id;
-    throw UsageProblem(
-        QStringLiteral("--paper \"%1\" is not a paper; give Letter, Legal, A4 or A5").arg(text));
-}
-
 QString ReadFileName(const QCommandLineParser& parser, const QString& name) {
     const QString fileName = SingleValue(parser, name);
     if (parser.isSet(name) && fileName.isEmpty())
@@ -136,11 +113,7 @@ void RunSolve(const QString& program, const QStringList& arguments) {
     parser.addOption({QStringLiteral("csv"),
                       QStringLiteral("Export the schedule as CSV (- for standard output)."),
                       QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("paper"),
-                      QStringLiteral("The report's paper: Letter, Legal, A4 or A5 (default: the "
-                                     "default printer's, else the locale's paper, LC_PAPER; "
-                                     "Letter in the C locale)."),
-                      QStringLiteral("NAME")});
+    parser.addOption(PaperOption());
     parser.addOption(
         {QStringLiteral("json"), QStringLiteral("Print the record as one line of JSON.")});
     if (!ParseCommandArguments(parser, program, arguments))

@@ -7,7 +7,7 @@
 //                [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]
 //                [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]
 //                 [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]
-//                [--save-plan FILE] [--map] [--json]
+//                [--save-plan FILE] [--report-pdf FILE] [--paper NAME] [--map] [--json]
 // The figures the stress test window shows beside its chart, or its map, from the same model,
 // with the same fields' ranges and defaults, for the same plan a plan file holds.
 
@@ -22,11 +22,19 @@
 #include "plan/PlanFile.h"
 #include "plan/PlanRun.h"
 #include "plan/Utf8Text.h"
+#include "planreport/PlanContent.h"
+#include "planreport/PlanReport.h"
 #include "platform/regional/NumberFormats.h"
+#include "platform/reporting/PdfWriter.h"
+#include "platform/reporting/PrinterDevice.h"
+#include "platform/reporting/ReportWriter.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace cli {
 
@@ -138,6 +146,15 @@ void AddOptions(QCommandLineParser& parser) {
                         "--paths-csv, all or none."),
          QStringLiteral("FILE")});
     parser.addOption(
+        {QStringLiteral("report-pdf"),
+         QStringLiteral("Write the plan's report as a PDF (- for standard output): the plan, the "
+                        "figures with what each means, the balance and spending charts, the map "
+                        "(when its work is within the cap) and, for a historical source, every "
+                        "retirement and the worst one year by year; written when the run "
+                        "succeeds, together with the other files, all or none."),
+         QStringLiteral("FILE")});
+    parser.addOption(PaperOption());
+    parser.addOption(
         {QStringLiteral("map"),
          QStringLiteral(
              "Print the map of what survives instead of the figures: the percent of "
@@ -159,6 +176,7 @@ void AddOptions(QCommandLineParser& parser) {
 struct Outputs {
     QString pathsCsv;
     QString savePlan;
+    QString reportPdf;
     bool toStandardOutput = false;
 };
 
@@ -186,6 +204,14 @@ Outputs CheckOutputs(const QCommandLineParser& parser, const StressInputs& given
         if (outputs.savePlan.isEmpty())
             throw UsageProblem(QStringLiteral("--save-plan needs a file name"));
         files.append({QStringLiteral("--save-plan"), outputs.savePlan});
+    }
+    if (parser.isSet(QStringLiteral("report-pdf"))) {
+        outputs.reportPdf = SingleValue(parser, QStringLiteral("report-pdf"));
+        if (outputs.reportPdf.isEmpty())
+            throw UsageProblem(QStringLiteral("--report-pdf needs a file name"));
+        files.append({QStringLiteral("--report-pdf"), outputs.reportPdf});
+    } else if (parser.isSet(QStringLiteral("paper"))) {
+        throw UsageProblem(QStringLiteral("--paper needs --report-pdf"));
     }
     CheckOutputNames(files);
     for (const auto& [option, fileName] : files) {
@@ -315,25 +341,36 @@ void RunStress(const QString& program, const QStringList& arguments) {
         if (!tooMuch.empty())
             throw UsageProblem(QStringLiteral("--map ") + Text(tooMuch));
     }
+    const bool report = !outputs.reportPdf.isEmpty();
+    if (const std::optional<QPageSize::PageSizeId> paper = ReadPaper(parser))
+        reporting::PrinterDevice::Global().SelectPaper(QPageSize(*paper));
+    // The report shows the map when its work is within the cap.
+    const bool wantMap =
+        map || (report && stress::MapPathYears(run.plan, run.source) <= stress::MaxMapPathYears);
     std::optional<stress::Result> result;
     std::optional<stress::SuccessMap> successMap;
     try {
-        if (map) {
+        if (wantMap) {
             MapProgress progress;
             stress::RunControl control;
             control.progress = progress.Report();
             successMap = stress::MapSuccess(run.plan, run.source, run.targetPercent, control);
-        } else {
-            // The figures and a history's windows; no chart.
-            stress::RunControl control;
-            control.wants = stress::Wants::FiguresOnly();
+            if (!successMap)
+                throw CalculationError(QStringLiteral("The stress test did not finish."));
+        }
+        if (!map || report) {
+            // The figures and a history's windows; the charts' bands for the report.
+            stress::RunControl control =
+                report ? planreport::ReportRunControl() : stress::RunControl{};
+            if (!report)
+                control.wants = stress::Wants::FiguresOnly();
             result = stress::Run(run.plan, run.source, run.targetPercent, control);
+            if (!result)
+                throw CalculationError(QStringLiteral("The stress test did not finish."));
         }
     } catch (const std::invalid_argument& error) {
         throw CalculationError(QString::fromStdString(error.what()));
     }
-    if (!result && !successMap)
-        throw CalculationError(QStringLiteral("The stress test did not finish."));
 
     // A failed run has written nothing; the files go together, all or none.
     QList<QPair<QString, QByteArray>> files;
@@ -342,11 +379,26 @@ void RunStress(const QString& program, const QStringList& arguments) {
             {outputs.pathsCsv, QByteArray::fromStdString(fields::WindowsCsv(result->windows))});
     if (!outputs.savePlan.isEmpty())
         files.append({outputs.savePlan, planBytes});
+    if (report) {
+        planreport::PlanSubject subject;
+        if (!given.planFile.isEmpty())
+            subject.planName = QFileInfo(given.planFile).fileName().toStdString();
+        subject.date =
+            QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat).toStdString();
+        subject.version = QCoreApplication::applicationVersion().toStdString();
+        const planreport::PlanReportContent content =
+            planreport::PlanContent(subject, in, run, *result, successMap);
+        reporting::ReportWriter writer;
+        const reporting::ReportDocument document = planreport::ComposePlanReport(writer, content);
+        files.append(
+            {outputs.reportPdf,
+             reporting::PdfBytes(document, QString::fromLatin1(planreport::PlanReportTitle))});
+    }
     if (!files.isEmpty())
         WriteOutputs(files);
     if (outputs.toStandardOutput)
         return;
-    if (successMap)
+    if (map)
         Print(json ? MapJson(*successMap) : MapTable(*successMap, in.N, in.people.size()));
     else
         PrintFigures(*result, in, json);
@@ -364,7 +416,8 @@ const Command StressCommand = {
     "       [--income NAME:AMOUNT:FIRST:LAST[:fixed|:as-paid]]... [--paths-csv FILE]\n"
     "       [--age X [--age2 X] [--mode M] [--dispersion B] [--mode2 M] [--dispersion2 B]\n"
     "        [--fra Y] [--social-security AMOUNT:CLAIM_AGE[:2]]...]\n"
-    "       [--save-plan FILE] [--map] [--json]\n"
+    "       [--save-plan FILE] [--report-pdf FILE] [--paper Letter|Legal|A4|A5]\n"
+    "       [--map] [--json]\n"
     "stress --plan FILE [any option above, in place of the plan's]",
     "Stress-tests a plan: the chance that the money lasts N years (and, given ages, as long as\n"
     "you live), the years it lasts at the 10th, 50th and 90th percentile, the safe withdrawal\n"

@@ -509,8 +509,9 @@ TEST(StressPlanHelp, HelpNamesThePlanAndMapOptions) {
         QStringLiteral("\n       quimbly stress --plan FILE [any option above, in place of the "
                        "plan's]\n")))
         << all.out.toStdString();
-    EXPECT_TRUE(all.out.contains(QStringLiteral("\n                      [--save-plan FILE] "
-                                                "[--map] [--json]\n")));
+    EXPECT_TRUE(all.out.contains(
+        QStringLiteral("\n                      [--save-plan FILE] [--report-pdf FILE] "
+                       "[--paper Letter|Legal|A4|A5]\n                      [--map] [--json]\n")));
 }
 
 } // namespace
