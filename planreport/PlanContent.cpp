@@ -39,6 +39,14 @@ std::string Tenths(double value) {
            regional::RegionalSettings::Current().DecimalSeparator + std::to_string(tenths % 10);
 }
 
+// A plain number with two decimals (the CAPE-based rule's b, 0.50), in the regional notation.
+std::string Hundredths(double value) {
+    const long hundredths = std::lround(value * 100);
+    const std::string cents = std::to_string(100 + hundredths % 100).substr(1);
+    return std::to_string(hundredths / 100) +
+           regional::RegionalSettings::Current().DecimalSeparator + cents;
+}
+
 std::string RuleText(const plan::PlanInputs& in) {
     std::string text;
     switch (in.rule) {
@@ -52,6 +60,13 @@ std::string RuleText(const plan::PlanInputs& in) {
         break;
     case SpendingRule::Resolve:
         text = "Solved again every year";
+        break;
+    case SpendingRule::Cape:
+        text = "CAPE-based: the balance times (" + Percent(in.capeA) + " + " +
+               Hundredths(in.capeB) + " / CAPE)";
+        break;
+    case SpendingRule::NinetyFive:
+        text = "The 95 % rule";
         break;
     }
     text += in.floor > 0 ? "; floor " + Money(in.floor) : "; no floor";
@@ -67,9 +82,14 @@ std::string SourceText(const plan::PlanInputs& in, const plan::RunInputs& run) {
     if (run.source.history && !run.source.history->years.empty())
         years = " " + std::to_string(run.source.history->years.front().year) + " to " +
                 std::to_string(run.source.history->years.back().year);
+    const std::string resampled =
+        in.bootstrap
+            ? ", resampled in blocks of " + std::to_string(*in.bootstrap) +
+                  " years: " + fields::PathsSentence(in.paths) + ", seed " + std::to_string(in.seed)
+            : std::string();
     if (in.source == SourceKind::History)
-        return "U.S. history" + years;
-    return "Returns file " + in.returnsFile + years;
+        return "U.S. history" + years + resampled;
+    return "Returns file " + in.returnsFile + years + resampled;
 }
 
 std::vector<LabelledValue> Inputs(const plan::PlanInputs& in, const plan::RunInputs& run) {
@@ -85,6 +105,9 @@ std::vector<LabelledValue> Inputs(const plan::PlanInputs& in, const plan::RunInp
     inputs.push_back({"Returns from", SourceText(in, run)});
     if (run.source.history && run.source.history->stocksAndBonds)
         inputs.push_back({"Stock share (the rest in bonds)", Percent(in.stockShare)});
+    if (run.source.history && run.source.history->stocksAndBonds && in.stockShareEnd &&
+        *in.stockShareEnd != in.stockShare)
+        inputs.push_back({"Stock share in year N (a glide path)", Percent(*in.stockShareEnd)});
     inputs.push_back({"Yearly fee", Percent(in.feePercent)});
     inputs.push_back({"Target success", Percent(in.targetPercent)});
     inputs.push_back({"Spending rule", RuleText(in)});
@@ -113,7 +136,11 @@ std::vector<IncomeLine> Income(const plan::PlanInputs& in) {
                 ? std::to_string(item.firstYear)
                 : std::to_string(item.firstYear) + " to " + std::to_string(item.lastYear);
         lines.push_back({item.name, Money(item.amount), years,
-                         item.risesWithPrices ? "rises with prices" : "fixed"});
+                         !item.risesWithPrices ? "fixed"
+                         : item.amountAsPaid && item.firstYear > 1
+                             ? "as paid in year " + std::to_string(item.firstYear) +
+                                   ", rises with prices from then"
+                             : "rises with prices"});
     }
     return lines;
 }
