@@ -2,7 +2,7 @@
 #include "app/MainU.h"
 
 #include "app/StressPlan.h"
-#include "app/StressTestOpener.h"
+#include "app/PlannerOpener.h"
 #include "fields/QuantityFields.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
@@ -212,7 +212,7 @@ void TfrmMain::mmExitClick() {
 
 // The stress test starts from the last calculation's figures.
 void TfrmMain::mmStressTestClick() {
-    app::OpenStressTest(this, app::StressStartFor(frmInput->DrawdownCase));
+    app::OpenPlanner(this, app::StressStartFor(frmInput->DrawdownCase));
 }
 
 void TfrmMain::mmFormulasClick() {

@@ -4,7 +4,7 @@
 // where its queue saves every job as a PDF file. Run outside that fixture, these tests fail
 // rather than skip.
 
-#include "chart/StressU.h"
+#include "planner/PlannerU.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
@@ -370,8 +370,8 @@ TEST_F(CupsPrinting, LandscapeSetupAndTwoCopiesPrintEveryPagePortrait) {
 QString PrintStressChart(const QString& jobs, const QStringList& before) {
     // The offscreen platform cannot bring a window forward, and says so.
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(
-        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
+    std::unique_ptr<TfrmPlanner> window(
+        ShowPlanner(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     window->mmPrint->trigger();
@@ -583,8 +583,8 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
 TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(
-        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
+    std::unique_ptr<TfrmPlanner> window(
+        ShowPlanner(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
