@@ -136,14 +136,14 @@ TfrmMain::TfrmMain() {
     mmExit->setObjectName(QStringLiteral("mmExit"));
     mmTools = MainMenu1->addMenu(QStringLiteral("&Tools"));
     mmTools->setObjectName(QStringLiteral("mmTools"));
-    mmStressTest = mmTools->addAction(QStringLiteral("&Stress Test..."));
+    mmStressTest = mmTools->addAction(QStringLiteral("&Planner..."));
     mmStressTest->setObjectName(QStringLiteral("mmStressTest"));
     mmStressTest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     mmHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
     mmHelp->setObjectName(QStringLiteral("mmHelp"));
     mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
     mmFormulas->setObjectName(QStringLiteral("mmFormulas"));
-    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Stress Test..."));
+    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Planner..."));
     mmStressHelp->setObjectName(QStringLiteral("mmStressHelp"));
     mmAbout = mmHelp->addAction(QStringLiteral("&About"));
     mmAbout->setObjectName(QStringLiteral("mmAbout"));

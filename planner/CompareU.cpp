@@ -2,9 +2,9 @@
 #include "planner/CompareU.h"
 
 #include "chart/ChartLegend.h"
-#include "planner/CompareFigures.h"
 #include "plan/PlanFile.h"
 #include "plan/PlanRun.h"
+#include "planner/CompareFigures.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/WindowBehaviour.h"
 

@@ -13,8 +13,8 @@
 // window stops its runs; showing it again runs the plans they left without figures.
 
 #include "chart/CompareChart.h"
-#include "planner/WorkerJob.h"
 #include "plan/PlanInputs.h"
+#include "planner/WorkerJob.h"
 #include "stress/StressModel.h"
 
 #include <QColor>

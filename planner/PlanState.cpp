@@ -83,7 +83,9 @@ PlanState::Handover PlanState::Receive(const StressStart& start) {
         TakeCalculation(start);
         return Handover::Taken;
     }
+    // The bar speaks of this calculation now: Undo of one taken before ends with it.
     offer_ = start;
+    undo_.reset();
     return Handover::Offered;
 }
 

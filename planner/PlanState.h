@@ -47,6 +47,9 @@ public:
     void Saved(const QString& file, const plan::PlanInputs& inputs);
     // A new untitled plan of `inputs`.
     void New(const plan::PlanInputs& inputs);
+    // The inputs as the window's fields hold them once a calculation was taken or undone: the
+    // same plan, to the fields' precision. The offer and Undo stay as they are.
+    void Shown(const plan::PlanInputs& inputs) { inputs_ = inputs; }
     // Sets the unsaved changes aside: the inputs are again those of the plan's file (or those
     // the untitled plan started from). Returns them.
     const plan::PlanInputs& Discard();

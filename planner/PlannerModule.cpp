@@ -3,6 +3,6 @@
 #include "planner/PlannerU.h"
 
 extern "C" Q_DECL_EXPORT QWidget* quimbly_show_planner(QWidget* owner,
-                                                           const planner::StressStart& start) {
+                                                       const planner::StressStart& start) {
     return ShowPlanner(owner, start);
 }

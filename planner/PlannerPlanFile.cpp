@@ -3,14 +3,13 @@
 // closing with unsaved changes, the recent plans, and the inputs kept for the next opening.
 
 #include "chart/IncomeTable.h"
-#include "planner/PlanKeeping.h"
-#include "planner/PlannerU.h"
 #include "plan/PlanFile.h"
 #include "plan/Utf8Text.h"
+#include "planner/PlanKeeping.h"
+#include "planner/PlannerU.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/SaveDialog.h"
-#include "platform/forms/Settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -19,7 +18,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,10 +28,6 @@
 #include <cmath>
 
 namespace {
-
-const QString LastInputsKey = QStringLiteral("StressTest/LastInputs");
-const QString RecentPlansKey = QStringLiteral("StressTest/RecentPlans");
-const QString PlanFileKey = QStringLiteral("StressTest/PlanFile");
 
 QString PlanFilter() {
     return QCoreApplication::translate("TfrmPlanner", "Quimbly plans (*.%1)")
@@ -104,6 +98,9 @@ void TfrmPlanner::ApplyInputs(const plan::PlanInputs& in, const QString& planFil
         break;
     }
     applying_ = false;
+    // The plan's inputs as the fields now hold them.
+    plan_.Edit(CurrentInputs());
+    ShowTitle();
 }
 
 bool TfrmPlanner::OpenPlan(const QString& fileName) {
@@ -127,36 +124,40 @@ bool TfrmPlanner::OpenPlan(const QString& fileName) {
     }
     ApplyInputs(inputs, fileName);
     lblNote->setVisible(false);
-    SetPlanFile(QFileInfo(fileName).absoluteFilePath());
-    NoteRecent(planFile_);
+    plan_.Opened(QFileInfo(fileName).absoluteFilePath(), CurrentInputs());
+    FillRecentMenu();
+    ShowTitle();
+    ShowHandover();
     ClearFigures();
     RunNow();
     return true;
 }
 
 void TfrmPlanner::SavePlan(const QString& fileName) {
-    plan::WritePlan(fileName, CurrentInputs());
-    SetPlanFile(QFileInfo(fileName).absoluteFilePath());
-    NoteRecent(planFile_);
+    const plan::PlanInputs inputs = CurrentInputs();
+    plan::WritePlan(fileName, inputs);
+    plan_.Saved(QFileInfo(fileName).absoluteFilePath(), inputs);
+    FillRecentMenu();
+    ShowTitle();
 }
 
 bool TfrmPlanner::mmSavePlanClick() {
-    if (planFile_.isEmpty())
+    if (plan_.file().isEmpty())
         return mmSavePlanAsClick();
     // A plan as it was opened is its file as it is: nothing to write.
-    if (planner::SaveWrites(planModified_, planFile_))
-        SavePlan(planFile_);
+    if (planner::SaveWrites(plan_.modified(), plan_.file()))
+        SavePlan(plan_.file());
     else
-        NoteRecent(planFile_);
+        NoteRecent(plan_.file());
     return true;
 }
 
 bool TfrmPlanner::mmSavePlanAsClick() {
     const QString proposed =
-        planFile_.isEmpty()
+        plan_.file().isEmpty()
             ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                   .filePath(QStringLiteral("plan.%1").arg(QLatin1String(plan::PlanFileSuffix)))
-            : planFile_;
+            : plan_.file();
     const std::optional<forms::SaveChoice> choice =
         forms::AskSaveFile(this, tr("Save Plan As"), proposed, {PlanFilter()});
     if (!choice)
@@ -168,51 +169,55 @@ bool TfrmPlanner::mmSavePlanAsClick() {
 void TfrmPlanner::NewPlan() {
     ApplyInputs(plan::PlanInputs{});
     lblNote->setVisible(false);
-    SetPlanFile(QString());
+    plan_.New(CurrentInputs());
+    ShowTitle();
+    ShowHandover();
     ClearFigures();
     RunNow();
 }
 
-void TfrmPlanner::SetPlanFile(const QString& fileName) {
-    planFile_ = fileName;
-    SetModified(false);
-}
-
-void TfrmPlanner::SetModified(bool modified) {
-    planModified_ = modified;
-    ShowTitle();
-}
-
 void TfrmPlanner::ShowTitle() {
-    const QString program = QStringLiteral("Quimbly Stress Test");
-    if (planFile_.isEmpty()) {
+    const QString program = QStringLiteral("Quimbly Planner");
+    if (plan_.file().isEmpty()) {
         setWindowTitle(program);
         return;
     }
     // The mark of unsaved changes, as document programs show it.
     setWindowTitle(QStringLiteral("%1%2 - %3")
-                       .arg(QFileInfo(planFile_).fileName(),
-                            planModified_ ? QStringLiteral("*") : QString(), program));
+                       .arg(QFileInfo(plan_.file()).fileName(),
+                            plan_.modified() ? QStringLiteral("*") : QString(), program));
 }
 
 bool TfrmPlanner::MaySetPlanAside() {
-    if (planFile_.isEmpty() || !planModified_)
+    if (!plan_.modified())
         return true;
     QMessageBox ask(QMessageBox::Warning, forms::Application::Title(),
-                    tr("Save the changes to the plan %1?").arg(QFileInfo(planFile_).fileName()),
+                    tr("Save the changes to the plan %1?").arg(QFileInfo(plan_.file()).fileName()),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     ask.setDefaultButton(QMessageBox::Save);
+    // Every answer with its access key.
+    ask.button(QMessageBox::Save)->setText(tr("&Save"));
+    ask.button(QMessageBox::Discard)->setText(tr("&Discard"));
+    ask.button(QMessageBox::Cancel)->setText(tr("Cancel"));
     switch (ask.exec()) {
     case QMessageBox::Save:
         try {
-            SavePlan(planFile_);
+            SavePlan(plan_.file());
         } catch (const std::exception& e) {
             forms::Application::ShowException(e);
             return false;
         }
         return true;
-    case QMessageBox::Discard:
+    case QMessageBox::Discard: {
+        // The changes are gone: the fields show the plan as its file holds it, and that is
+        // what the next opening brings back.
+        const QString file = plan_.file();
+        ApplyInputs(plan_.Discard(), file);
+        plan_.Edit(CurrentInputs());
+        ShowTitle();
+        ShowHandover();
         return true;
+    }
     default:
         return false;
     }
@@ -228,13 +233,11 @@ void TfrmPlanner::closeEvent(QCloseEvent* event) {
 }
 
 QStringList TfrmPlanner::RecentPlans() const {
-    return planner::RecentPlansShown(forms::ProgramSettings().List(RecentPlansKey));
+    return plan_.RecentPlans();
 }
 
 void TfrmPlanner::NoteRecent(const QString& fileName) {
-    forms::ProgramSettings().SetValues(
-        {{RecentPlansKey,
-          QJsonArray::fromStringList(planner::RecentPlansAfter(RecentPlans(), fileName))}});
+    plan_.NoteRecent(fileName);
     FillRecentMenu();
 }
 
@@ -257,38 +260,15 @@ void TfrmPlanner::FillRecentMenu() {
 }
 
 void TfrmPlanner::KeepInputs() const {
-    forms::ProgramSettings().SetValues(
-        {{LastInputsKey, QString::fromUtf8(plan::PlanBytes(CurrentInputs()))},
-         {PlanFileKey, planFile_}});
+    plan_.Keep();
 }
 
 bool TfrmPlanner::RestoreInputs() {
-    const forms::Settings& settings = forms::ProgramSettings();
-    const QByteArray kept = settings.Text(LastInputsKey).toUtf8();
-    if (kept.isEmpty())
+    if (!plan_.Restore())
         return false;
-    plan::PlanInputs inputs;
-    try {
-        inputs = plan::ParsePlan(kept, tr("the last inputs"));
-    } catch (const plan::PlanError&) {
-        // Inputs outside what a plan holds (a field left out of range) are not brought back:
-        // the fields start as new, as they would with nothing kept.
-        return false;
-    }
-    const QString keptPlanFile = settings.Text(PlanFileKey);
-    ApplyInputs(inputs, keptPlanFile);
-    planFile_ = keptPlanFile;
-    // Unsaved changes, if any, are the inputs themselves: the plan's file may hold others.
-    plan::PlanInputs saved;
-    bool same = false;
-    if (!planFile_.isEmpty()) {
-        try {
-            saved = plan::ReadPlan(planFile_);
-            same = saved == inputs;
-        } catch (const plan::PlanError&) {
-            planFile_.clear(); // gone or changed past reading: the inputs stand untitled
-        }
-    }
-    SetModified(!planFile_.isEmpty() && !same);
+    ApplyInputs(plan_.inputs(), plan_.file());
+    // The plan as the fields hold it; unsaved changes, if any, are the inputs themselves.
+    plan_.Edit(CurrentInputs());
+    ShowTitle();
     return true;
 }

@@ -9,12 +9,12 @@
 #include "chart/IncomeTable.h"
 #include "chart/MapView.h"
 #include "chart/SpendingChart.h"
-#include "planner/PlannerU.h"
 #include "chart/WindowsTable.h"
-#include "planner/WorkerJob.h"
 #include "fields/FieldRange.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanRun.h"
+#include "planner/PlannerU.h"
+#include "planner/WorkerJob.h"
 #include "platform/entry/NumericField.h"
 #include "platform/regional/NumberFormats.h"
 
@@ -124,8 +124,16 @@ void TfrmPlanner::FieldsChanged() {
     // A note on how N was made says nothing once N is another.
     if (lblNote->isVisible() && std::lround(edtN->value()) != notedN_)
         lblNote->setVisible(false);
-    if (!applying_ && !planModified_)
-        SetModified(true);
+    if (!applying_) {
+        // The user's change: the plan's mark follows, and the bar says no more of a
+        // calculation offered or taken.
+        const bool wasModified = plan_.modified();
+        plan_.Edit(CurrentInputs());
+        if (plan_.modified() != wasModified)
+            ShowTitle();
+        if (!barHandover->isHidden() && !plan_.offer() && !plan_.canUndo())
+            ShowHandover();
+    }
     // The run going on is for inputs that are no longer there.
     StopRuns();
     MarkStale(tr("The fields changed; the run starts when the typing stops."));
@@ -176,7 +184,7 @@ void TfrmPlanner::StartRun() {
 
 template <typename T>
 void TfrmPlanner::Launch(std::function<std::optional<T>(const stress::RunControl&)> work,
-                        void (TfrmPlanner::*finish)(quint64, std::optional<T>, QString)) {
+                         void (TfrmPlanner::*finish)(quint64, std::optional<T>, QString)) {
     const quint64 generation = generation_;
     jobs_.push_back(planner::StartWorker<T>(
         this, generation, std::move(work),
@@ -221,7 +229,7 @@ void TfrmPlanner::OnProgress(quint64 generation, int done, int) {
 }
 
 void TfrmPlanner::OnFinished(quint64 generation, std::optional<stress::Result> result,
-                            QString error) {
+                             QString error) {
     // The run has said its last word: its thread ends at once.
     std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
     if (generation != generation_ || !running_)
@@ -263,7 +271,7 @@ void TfrmPlanner::StartMapIfWanted() {
 }
 
 void TfrmPlanner::OnMapFinished(quint64 generation, std::optional<stress::SuccessMap> map,
-                               QString error) {
+                                QString error) {
     std::erase_if(jobs_, [generation](const auto& job) { return job->generation == generation; });
     if (generation != generation_ || !mapRunning_)
         return;
@@ -279,7 +287,7 @@ void TfrmPlanner::OnMapFinished(quint64 generation, std::optional<stress::Succes
                         source.history ? source.stockShare : source.sigma);
     mapSuccess->SetCurrent(true);
     mapCurrent_ = true;
-    lblStatus->setText(Text(fields::PathsSentence(shown_->paths)));
+    lblStatus->setText(Text(fields::PathsSentence(shown_->paths, !shown_->windows.empty())));
 }
 
 void TfrmPlanner::TakeMapCell(double ratePercent, double row) {
@@ -314,12 +322,14 @@ void TfrmPlanner::ShowFigures(const Inputs& inputs, const stress::Result& result
             : tr("%1. %2.").arg(
                   Text(fields::WindowsSentence(result.paths, result.windows.front().start,
                                                result.windows.back().start)),
-                  Text(fields::WorstStartSentence(result.worstStart, result.worstYears))));
+                  Text(fields::WorstStartSentence(result.worstStart, result.worstYears,
+                                                  inputs.plan.rule))));
     lblWindows->setVisible(!result.windows.empty());
     lblSpending->setText(tr("%1. %2.").arg(
         Text(fields::LowestSpendingSentence(result.spendingP10Lowest, result.spendingMedianLowest)),
         Text(fields::AverageSpendingSentence(result.spendingMedianAverage))));
-    lblStatus->setText(Text(fields::PathsSentence(result.paths)));
+    lblStatus->setText(Text(fields::PathsSentence(result.paths, !result.windows.empty())));
+    ExplainFigures(inputs, !result.windows.empty());
     for (QLabel* label : FigureLabels())
         label->setEnabled(true);
     chtBalance->SetCurrent(true);
@@ -357,6 +367,50 @@ void TfrmPlanner::DrawChart() {
     chtBalance->HighlightWindow(tblWindows->chosenWindow());
     chtBalance->SetCurrent(current_);
     lgdBalance->SetEntries(chtBalance->LegendEntries());
+}
+
+void TfrmPlanner::ExplainFigures(const Inputs& inputs, bool history) {
+    const int N = inputs.plan.N;
+    const QString years = N == 1 ? tr("1 year") : tr("%1 years").arg(N);
+    const QString target = Text(regional::FormatPercent(inputs.target));
+    const QString paths = history ? tr("retirements") : tr("simulated paths");
+    const QString path = history ? tr("retirement") : tr("simulated path");
+    const bool same = inputs.plan.rule == stress::SpendingRule::Same;
+    const QString spending = same ? tr("withdrawals raised with prices every year")
+                                  : tr("each year's spending set by the spending rule");
+    const auto explain = [](QLabel* label, const QString& text) {
+        label->setToolTip(text);
+        label->setWhatsThis(text);
+    };
+    explain(lblSuccess, tr("The share of the %1 in which the money lasts all %2, with %3.")
+                            .arg(paths, years, spending));
+    explain(lblYears,
+            tr("How many years the money lasts, at most %1: in one %2 in ten it runs out "
+               "sooner than the first figure (the 10th percentile); half last longer than the "
+               "second (the 50th); one in ten lasts longer than the third (the 90th).")
+                .arg(years, path));
+    explain(lblSafe, same ? tr("The largest first-year withdrawal, raised with prices every "
+                               "year, that lasts %1 in %2 of the %3.")
+                                .arg(years, target, paths)
+                          : tr("The largest first-year withdrawal that lasts %1 in %2 of the "
+                               "%3; defined for the first spending rule only.")
+                                .arg(years, target, paths));
+    explain(lblNeeded, same ? tr("The smallest starting amount from which W, raised with prices "
+                                 "every year, lasts %1 in %2 of the %3.")
+                                  .arg(years, target, paths)
+                            : tr("The smallest starting amount that lasts %1 in %2 of the %3; "
+                                 "defined for the first spending rule only.")
+                                  .arg(years, target, paths));
+    explain(lblWindows,
+            tr("A retirement is the plan lived from one start year of the history on, with the "
+               "returns and inflation of the years that followed. The worst start is the year "
+               "whose retirement lasted the fewest years."));
+    explain(lblSpending,
+            tr("The lowest yearly spending of each %1, in first-year money (divided by the "
+               "rise of prices since the start): in one %1 in ten it falls below the first "
+               "figure (the 10th percentile), in half below the second. The average is the "
+               "yearly spending of the median %1 over its years.")
+                .arg(path));
 }
 
 std::vector<QLabel*> TfrmPlanner::FigureLabels() const {

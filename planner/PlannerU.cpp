@@ -5,16 +5,18 @@
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "chart/ChartOutput.h"
-#include "planner/CompareU.h"
 #include "chart/IncomeTable.h"
 #include "chart/MapView.h"
-#include "planner/PlanLines.h"
 #include "chart/SpendingChart.h"
 #include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
+#include "help/StressHelpU.h"
+#include "planner/CompareU.h"
+#include "planner/PlanLines.h"
 #include "platform/entry/NumericField.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/SaveDialog.h"
+#include "platform/forms/Settings.h"
 #include "platform/forms/WindowBehaviour.h"
 #include "platform/regional/NumberFormats.h"
 #include "platform/reporting/SaveFile.h"
@@ -29,15 +31,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -47,6 +54,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <cmath>
 #include <memory>
@@ -94,9 +102,10 @@ std::vector<double> ScheduleBalances(const stress::Plan& plan) {
     return balances;
 }
 
-TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+TfrmPlanner::TfrmPlanner(QWidget* parent)
+    : QMainWindow(parent, Qt::Window), plan_(forms::ProgramSettings()) {
     setObjectName(QStringLiteral("frmPlanner"));
-    setWindowTitle(QStringLiteral("Quimbly Stress Test"));
+    setWindowTitle(QStringLiteral("Quimbly Planner"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     // Before the fields, whose changes start it.
@@ -107,14 +116,57 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     // The inputs and figures scroll on a screen too small for them; the chart takes the rest.
     auto* central = new QWidget(this);
-    auto* columns = new QHBoxLayout(central);
+    auto* page = new QVBoxLayout(central);
+    page->setContentsMargins(0, 0, 0, 0);
+    // The bar over the window that offers the main window's calculation, or says it was taken.
+    barHandover = new QFrame(this);
+    barHandover->setObjectName(QStringLiteral("barHandover"));
+    barHandover->setFrameShape(QFrame::StyledPanel);
+    barHandover->setAutoFillBackground(true);
+    {
+        QPalette shade = barHandover->palette();
+        shade.setColor(QPalette::Window, shade.color(QPalette::ToolTipBase));
+        shade.setColor(QPalette::WindowText, shade.color(QPalette::ToolTipText));
+        barHandover->setPalette(shade);
+    }
+    lblHandover = new QLabel(barHandover);
+    lblHandover->setObjectName(QStringLiteral("lblHandover"));
+    lblHandover->setWordWrap(true);
+    btnUseThese = new QPushButton(tr("Use Th&ese"), barHandover);
+    btnUseThese->setObjectName(QStringLiteral("btnUseThese"));
+    btnUseThese->setToolTip(
+        tr("Put the calculation's A, W, R, I and N in the plan; the plan's other inputs stay"));
+    btnKeepPlan = new QPushButton(tr("&Keep the Plan"), barHandover);
+    btnKeepPlan->setObjectName(QStringLiteral("btnKeepPlan"));
+    btnKeepPlan->setToolTip(tr("Leave the plan as it is"));
+    btnUndoHandover = new QPushButton(tr("Undo"), barHandover);
+    btnUndoHandover->setObjectName(QStringLiteral("btnUndoHandover"));
+    btnUndoHandover->setToolTip(tr("Bring back the inputs from before the calculation (Ctrl+Z)"));
+    auto* barRows = new QVBoxLayout(barHandover);
+    barRows->setContentsMargins(6, 4, 6, 4);
+    barRows->addWidget(lblHandover);
+    auto* barButtons = new QHBoxLayout;
+    barButtons->addWidget(btnUseThese);
+    barButtons->addWidget(btnKeepPlan);
+    barButtons->addWidget(btnUndoHandover);
+    barButtons->addStretch();
+    barRows->addLayout(barButtons);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(9, 9, 9, 9);
+    page->addLayout(columns, 1);
+    mmUndoHandover = new QAction(tr("Undo Taking the Calculation"), this);
+    mmUndoHandover->setObjectName(QStringLiteral("mmUndoHandover"));
+    mmUndoHandover->setShortcut(QKeySequence::Undo);
+    addAction(mmUndoHandover);
+    connect(btnUseThese, &QPushButton::clicked, this, forms::Guarded([this] { UseCalculation(); }));
+    connect(btnKeepPlan, &QPushButton::clicked, this, forms::Guarded([this] { KeepPlan(); }));
+    auto undo = forms::Guarded([this] { UndoCalculation(); });
+    connect(btnUndoHandover, &QPushButton::clicked, this, undo);
+    connect(mmUndoHandover, &QAction::triggered, this, undo);
     auto* inputs = new QWidget;
     inputs->setObjectName(QStringLiteral("pnlInputs"));
     auto* side = new QVBoxLayout(inputs);
     side->setContentsMargins(0, 0, 4, 0);
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    side->addLayout(form);
 
     using fields::StressInput;
     edtA = MakeField(StressInput::A);
@@ -154,21 +206,36 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     edtFloor->setToolTip(tr("The least a year spends, in first-year money (0: none)"));
     edtCeiling = MakeField(StressInput::Ceiling);
     edtCeiling->setToolTip(tr("The most a year spends, in first-year money (0: none)"));
-    form->addRow(tr("Starting amount (A):"), edtA);
-    form->addRow(tr("Withdrawal in year 1 (W):"), edtW);
-    form->addRow(tr("Rate of return (R), %:"), edtR);
-    form->addRow(tr("Inflation rate (I), %:"), edtI);
-    form->addRow(tr("Years (N):"), edtN);
-    form->addRow(tr("Returns fr&om:"), cbxSource);
-    form->addRow(tr("Volatility (σ), %:"), edtSigma);
-    form->addRow(tr("Paths:"), edtPaths);
-    form->addRow(tr("Seed:"), edtSeed);
-    form->addRow(tr("Stocks, %:"), edtStocks);
-    form->addRow(tr("Yearly fee, %:"), edtFee);
-    form->addRow(tr("Target success, %:"), edtTarget);
-    form->addRow(tr("Spending r&ule:"), cbxRule);
-    form->addRow(tr("Spending floor:"), edtFloor);
-    form->addRow(tr("Spending ceiling:"), edtCeiling);
+    // Over the inputs it would change.
+    side->addWidget(barHandover);
+    // The inputs in groups, in the order they have always had: the plan, where the returns
+    // come from, and how the spending is set.
+    auto group = [side](const QString& title, const char* name) {
+        auto* box = new QGroupBox(title);
+        box->setObjectName(QString::fromLatin1(name));
+        auto* rows = new QFormLayout(box);
+        rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        side->addWidget(box);
+        return rows;
+    };
+    QFormLayout* planRows = group(tr("The plan"), "grpPlan");
+    planRows->addRow(tr("Starting amount (A):"), edtA);
+    planRows->addRow(tr("Withdrawal in year 1 (W):"), edtW);
+    planRows->addRow(tr("Rate of return (R), %:"), edtR);
+    planRows->addRow(tr("Inflation rate (I), %:"), edtI);
+    planRows->addRow(tr("Years (N):"), edtN);
+    QFormLayout* returnRows = group(tr("Where returns come from"), "grpReturns");
+    returnRows->addRow(tr("Returns fr&om:"), cbxSource);
+    returnRows->addRow(tr("Volatility (σ), %:"), edtSigma);
+    returnRows->addRow(tr("Paths:"), edtPaths);
+    returnRows->addRow(tr("Seed:"), edtSeed);
+    returnRows->addRow(tr("Stocks, %:"), edtStocks);
+    returnRows->addRow(tr("Yearly fee, %:"), edtFee);
+    QFormLayout* spendingRows = group(tr("Spending"), "grpSpending");
+    spendingRows->addRow(tr("Target success, %:"), edtTarget);
+    spendingRows->addRow(tr("Spending r&ule:"), cbxRule);
+    spendingRows->addRow(tr("Spending floor:"), edtFloor);
+    spendingRows->addRow(tr("Spending ceiling:"), edtCeiling);
 
     auto wrapped = [this, side](const char* name) {
         auto* label = new QLabel(this);
@@ -335,7 +402,8 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmSavePlan->setShortcut(QKeySequence::Save);
     mmSavePlanAs = mmFile->addAction(tr("Save Plan &As..."));
     mmSavePlanAs->setObjectName(QStringLiteral("mmSavePlanAs"));
-    mmSavePlanAs->setShortcut(QKeySequence::SaveAs);
+    // Ctrl+Shift+S on every desktop: some give QKeySequence::SaveAs no key.
+    mmSavePlanAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mmRecentPlans = mmFile->addMenu(tr("&Recent Plans"));
     mmRecentPlans->setObjectName(QStringLiteral("mmRecentPlans"));
     mmComparePlans = mmFile->addAction(tr("Co&mpare Plans..."));
@@ -357,6 +425,18 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     mmClose = mmFile->addAction(tr("&Close"));
     mmClose->setObjectName(QStringLiteral("mmClose"));
     mmClose->setShortcut(Qt::Key_Escape);
+
+    mmHelp = menuBar()->addMenu(tr("&Help"));
+    mmHelp->setObjectName(QStringLiteral("mmHelp"));
+    mmPlannerHelp = mmHelp->addAction(tr("About the &Planner..."));
+    mmPlannerHelp->setObjectName(QStringLiteral("mmPlannerHelp"));
+    mmPlannerHelp->setShortcut(QKeySequence::HelpContents);
+    connect(mmPlannerHelp, &QAction::triggered, this,
+            forms::Guarded([this] { ShowStressHelp(this); }));
+    QAction* whatsThis = QWhatsThis::createAction(this);
+    whatsThis->setObjectName(QStringLiteral("mmWhatsThis"));
+    whatsThis->setText(tr("&What's This?"));
+    mmHelp->addAction(whatsThis);
 
     auto askReturnsFile = forms::Guarded([this] {
         const QString name = QFileDialog::getOpenFileName(
@@ -387,7 +467,7 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
                     return;
                 const QString name = QFileDialog::getOpenFileName(
                     this, tr("Open Plan"),
-                    planFile_.isEmpty() ? QString() : QFileInfo(planFile_).absolutePath(),
+                    plan_.file().isEmpty() ? QString() : QFileInfo(plan_.file()).absolutePath(),
                     tr("Quimbly plans (*.qplan);;All files (*)"));
                 if (!name.isEmpty())
                     OpenPlan(name);
@@ -401,7 +481,10 @@ TfrmPlanner::TfrmPlanner(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     UseLognormal();
     ClearFigures();
     FillRecentMenu();
-    SetModified(false);
+    applying_ = false;
+    plan_.New(CurrentInputs());
+    ShowTitle();
+    ShowHandover();
     resize(DesignedSize);
     // Like the program's other windows, it opens in the middle of the screen, and never
     // larger than the screen's room.
@@ -425,6 +508,8 @@ entry::NumericField* TfrmPlanner::MakeField(fields::StressInput input) {
         field->setValue(info.initial);
     connect(field, &QLineEdit::textChanged, this, [this] { FieldsChanged(); });
     connect(field, &QLineEdit::returnPressed, this, forms::Guarded([this] { RunNow(); }));
+    // Ctrl+Z in a field with nothing of its own to undo undoes the calculation taken.
+    field->installEventFilter(this);
     return field;
 }
 
@@ -443,13 +528,130 @@ void TfrmPlanner::SetPlan(const planner::StressStart& start) {
     RunNow();
 }
 
+namespace {
+
+// "A $800,000.00, W $50,000.00, R 5.00%, I 2.00%, N 42"
+QString CalculationWords(const stress::Plan& plan) {
+    return QCoreApplication::translate("TfrmPlanner", "A %1, W %2, R %3, I %4, N %5")
+        .arg(Text(regional::FormatCurrency(plan.A)), Text(regional::FormatCurrency(plan.W)),
+             Text(regional::FormatPercent(plan.R)), Text(regional::FormatPercent(plan.I)))
+        .arg(plan.N);
+}
+
+} // namespace
+
+planner::PlanState::Handover TfrmPlanner::ReceiveCalculation(const planner::StressStart& start) {
+    const planner::PlanState::Handover handover = plan_.Receive(start);
+    switch (handover) {
+    case planner::PlanState::Handover::Taken:
+        ShowCalculationFields();
+        lblNote->setText(Text(start.note));
+        lblNote->setVisible(!start.note.empty());
+        notedN_ = start.plan.N;
+        ShowHandover(tr("The plan took the main window's calculation: %1.")
+                         .arg(CalculationWords(start.plan)));
+        // The figures of another plan have nothing to say about this one.
+        ClearFigures();
+        RunNow();
+        break;
+    case planner::PlanState::Handover::Offered:
+        ShowHandover();
+        break;
+    case planner::PlanState::Handover::None:
+        break;
+    }
+    return handover;
+}
+
+void TfrmPlanner::UseCalculation() {
+    if (!plan_.offer())
+        return;
+    const planner::StressStart start = *plan_.offer();
+    plan_.Take();
+    ShowCalculationFields();
+    lblNote->setText(Text(start.note));
+    lblNote->setVisible(!start.note.empty());
+    notedN_ = start.plan.N;
+    ShowTitle();
+    ShowHandover(tr("The plan took the main window's calculation: %1. Save Plan keeps it.")
+                     .arg(CalculationWords(start.plan)));
+    ClearFigures();
+    RunNow();
+}
+
+void TfrmPlanner::KeepPlan() {
+    plan_.KeepPlan();
+    ShowHandover();
+}
+
+void TfrmPlanner::UndoCalculation() {
+    if (!plan_.canUndo())
+        return;
+    plan_.Undo();
+    ShowCalculationFields();
+    lblNote->setVisible(false);
+    ShowTitle();
+    ShowHandover();
+    ClearFigures();
+    RunNow();
+}
+
+void TfrmPlanner::ShowCalculationFields() {
+    const plan::PlanInputs& in = plan_.inputs();
+    applying_ = true;
+    edtA->setValue(in.A);
+    edtW->setValue(in.W);
+    edtR->setValue(in.R);
+    edtI->setValue(in.I);
+    edtN->setValue(in.N);
+    applying_ = false;
+    plan_.Shown(CurrentInputs());
+}
+
+void TfrmPlanner::ShowHandover(const QString& takenNote) {
+    mmUndoHandover->setEnabled(plan_.canUndo());
+    if (plan_.offer()) {
+        QString words = tr("The main window's calculation: %1. Use it in this plan?")
+                            .arg(CalculationWords(plan_.offer()->plan));
+        if (!plan_.offer()->note.empty())
+            words += QLatin1Char(' ') + Text(plan_.offer()->note);
+        lblHandover->setText(words);
+        btnUseThese->setVisible(true);
+        btnKeepPlan->setVisible(true);
+        btnUndoHandover->setVisible(false);
+        barHandover->setVisible(true);
+        return;
+    }
+    if (plan_.canUndo()) {
+        if (!takenNote.isEmpty())
+            lblHandover->setText(takenNote);
+        btnUseThese->setVisible(false);
+        btnKeepPlan->setVisible(false);
+        btnUndoHandover->setVisible(true);
+        barHandover->setVisible(true);
+        return;
+    }
+    barHandover->setVisible(false);
+}
+
+bool TfrmPlanner::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && plan_.canUndo()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        // Left unaccepted, the key goes to the window's Undo rather than to the field.
+        if (field && key->matches(QKeySequence::Undo) && !field->isUndoAvailable())
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TfrmPlanner::keyPressEvent(QKeyEvent* event) {
     if (!forms::PressFocusedButtonOnEnter(this, event))
         QMainWindow::keyPressEvent(event);
 }
 
 std::optional<stress::ReturnsTable> TfrmPlanner::ReadReturnsTable(const QString& fileName,
-                                                                 QString& problem) {
+                                                                  QString& problem) {
     const int N = std::max(1, static_cast<int>(std::lround(edtN->value())));
     // Read on a thread of its own: the largest file takes a good part of a second, and the
     // window keeps drawing meanwhile (it takes no input until the file is read).
@@ -518,8 +720,8 @@ bool TfrmPlanner::LoadReturnsFile(const QString& fileName) {
 void TfrmPlanner::FindReturnsFile() {
     // Where it was, or what is left of that: its folder, else the plan's.
     QString start = filePath_;
-    if (!QFileInfo(QFileInfo(start).absolutePath()).isDir() && !planFile_.isEmpty())
-        start = QDir(QFileInfo(planFile_).absolutePath()).filePath(QFileInfo(start).fileName());
+    if (!QFileInfo(QFileInfo(start).absolutePath()).isDir() && !plan_.file().isEmpty())
+        start = QDir(QFileInfo(plan_.file()).absolutePath()).filePath(QFileInfo(start).fileName());
     const QString name = QFileDialog::getOpenFileName(this, tr("Find the Returns File"), start,
                                                       tr("Returns (*.csv *.txt);;All files (*)"));
     if (!name.isEmpty())
@@ -638,15 +840,15 @@ chart::ChartPage TfrmPlanner::Page() const {
     QStringList lines;
     if (shownInputs_)
         lines = planner::PlanLines(shownInputs_->plan, shownInputs_->source, shownInputs_->target,
-                                 chkRealMoney->isChecked());
+                                   chkRealMoney->isChecked());
     lines << lblSuccess->text() << lblYears->text() << lblSafe->text() << lblNeeded->text();
     if (!lblWindows->text().isEmpty())
         lines << lblWindows->text();
     if (shown_)
         lines << Text(fields::PathsSentence(shown_->paths)) + QLatin1Char('.');
-    if (!planFile_.isEmpty())
-        lines.prepend(tr("Plan file: %1").arg(QFileInfo(planFile_).fileName()));
-    return {QStringLiteral("Quimbly Stress Test"), lines, chtBalance, chtBalance->LegendEntries()};
+    if (!plan_.file().isEmpty())
+        lines.prepend(tr("Plan file: %1").arg(QFileInfo(plan_.file()).fileName()));
+    return {QStringLiteral("Quimbly Planner"), lines, chtBalance, chtBalance->LegendEntries()};
 }
 
 void TfrmPlanner::SaveChart(const QString& fileName, chart::ChartFileKind kind) {
@@ -684,29 +886,27 @@ void TfrmPlanner::PrintChart() {
 }
 
 TfrmPlanner* ShowPlanner(QWidget* owner, const planner::StressStart& start) {
-    static planner::StressStart taken; // the calculation the window last started from
-    const bool made = !frmPlanner;
-    if (made) {
+    if (!frmPlanner) {
         frmPlanner = new TfrmPlanner(owner);
         // The inputs it had when it last closed, in an earlier session or this one.
         frmPlanner->RestoreInputs();
-        taken = {};
     }
     if (!start.planFile.empty()) {
         // A plan named on the command line (or by the desktop, opening a plan file).
-        if (frmPlanner->OpenPlan(QString::fromStdString(start.planFile)))
-            taken = start;
-    } else if (!frmPlanner->isVisible()) {
-        // A calculation made since the window last took one starts it; else it shows the
-        // inputs it was left with.
-        if (start.fromCalculation && start.plan != taken.plan) {
-            frmPlanner->SetPlan(start);
-            taken = start;
-        } else {
+        frmPlanner->OpenPlan(QString::fromStdString(start.planFile));
+    } else {
+        // A calculation made since the window last saw one is offered to the plan (or taken
+        // at once by an untitled plan); else it shows the inputs it was left with.
+        const bool taken =
+            frmPlanner->ReceiveCalculation(start) == planner::PlanState::Handover::Taken;
+        if (!taken && !frmPlanner->isVisible())
             frmPlanner->RunNow();
-        }
     }
+    const bool opening = !frmPlanner->isVisible();
     frmPlanner->show();
+    // It opens with the focus in the plan's first field.
+    if (opening)
+        frmPlanner->edtA->setFocus(Qt::ActiveWindowFocusReason);
     frmPlanner->raise();
     frmPlanner->activateWindow();
     return frmPlanner;

@@ -16,10 +16,11 @@
 // printing and saving them is off. Hiding the window stops its run.
 
 #include "chart/ChartOutput.h"
-#include "planner/PlannerEntry.h"
-#include "planner/WorkerJob.h"
 #include "fields/StressFields.h"
 #include "plan/PlanInputs.h"
+#include "planner/PlanState.h"
+#include "planner/PlannerEntry.h"
+#include "planner/WorkerJob.h"
 #include "stress/StressModel.h"
 #include "stress/SuccessMap.h"
 
@@ -37,6 +38,7 @@ class SpendingChart;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QSplitter;
 class QTabWidget;
 class QLabel;
@@ -112,6 +114,15 @@ public:
     QPushButton* btnAddIncome;
     QPushButton* btnRemoveIncome;
 
+    // The bar above the inputs that offers the main window's calculation (Use These, Keep the
+    // Plan), or says that the plan took it (Undo).
+    QFrame* barHandover;
+    QLabel* lblHandover;
+    QPushButton* btnUseThese;
+    QPushButton* btnKeepPlan;
+    QPushButton* btnUndoHandover;
+    QAction* mmUndoHandover;
+
     QMenu* mmFile;
     QAction* mmPrint;
     QAction* mmSaveChart;
@@ -125,6 +136,8 @@ public:
     QMenu* mmRecentPlans;
     QAction* mmComparePlans;
     QAction* mmClose;
+    QMenu* mmHelp;
+    QAction* mmPlannerHelp;
 
     // The figures of the run shown (current or greyed), and whether they are those of the
     // inputs in the fields.
@@ -182,8 +195,18 @@ public:
     void NewPlan();
     // The plan's file (empty for an untitled plan), and whether the inputs changed since it
     // was opened or saved.
-    const QString& planFile() const { return planFile_; }
-    bool planModified() const { return planModified_; }
+    const QString& planFile() const { return plan_.file(); }
+    bool planModified() const { return plan_.modified(); }
+    // The plan the window shows, apart from its widgets.
+    const planner::PlanState& planState() const { return plan_; }
+    // The main window's calculation `start`: an untitled plan takes it at once, a plan with a
+    // file is offered it in the bar; the plan's own figures, or one already seen, change
+    // nothing. Returns what became of it.
+    planner::PlanState::Handover ReceiveCalculation(const planner::StressStart& start);
+    // The bar's Use These, Keep the Plan and Undo.
+    void UseCalculation();
+    void KeepPlan();
+    void UndoCalculation();
     // The plan files opened or saved last, the latest first.
     QStringList RecentPlans() const;
     // Keeps the inputs in the program's settings, for the next opening.
@@ -206,6 +229,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Inputs {
@@ -253,24 +277,28 @@ private:
     std::optional<stress::ReturnsTable> ReadReturnsTable(const QString& fileName, QString& problem);
     // Reads the plan's returns file quietly: returns whether it was read, else keeps why not.
     bool ReadReturnsFile(const QString& fileName);
-    void SetPlanFile(const QString& fileName);
-    void SetModified(bool modified);
     void ShowTitle();
+    // Fills A, W, R, I and N from the plan's inputs, as a calculation taken or undone leaves
+    // them; the other fields are as they were.
+    void ShowCalculationFields();
+    // Puts the bar in line with the plan: the calculation offered, or taken with Undo.
+    void ShowHandover(const QString& takenNote = {});
     void NoteRecent(const QString& fileName);
     void FillRecentMenu();
     // Whether the window may go on past unsaved changes: saved, discarded, or none.
     bool MaySetPlanAside();
-    // The figures beside the chart.
+    // The figures over the views.
     std::vector<QLabel*> FigureLabels() const;
+    // Each figure's tooltip and What's This: what it is, in plain words, for these inputs.
+    void ExplainFigures(const Inputs& inputs, bool history);
 
     SourceKind sourceKind_ = SourceKind::Lognormal;
     std::optional<stress::ReturnsTable> history_; // the table paths come from, if any
     std::optional<stress::ReturnsTable> file_;    // the plan's returns file, when read
     QString filePath_;                            // its path, whatever the source
     QString fileProblem_;                         // why it could not be read
-    QString planFile_;
-    bool planModified_ = false;
-    bool applying_ = false; // filling the fields from a plan: no change of the user's
+    planner::PlanState plan_;
+    bool applying_ = true; // filling the fields from a plan: no change of the user's
     std::vector<std::unique_ptr<planner::WorkerJob>> jobs_;
     quint64 generation_ = 0;
     std::optional<Inputs> running_;

@@ -3,8 +3,8 @@
 // underlined letter, "&P"), nor do two menus of one menu bar; so the key always reaches the
 // item it names. The shortcuts that both windows print with are Ctrl+P.
 
-#include "planner/CompareU.h"
 #include "help/StressHelpU.h"
+#include "planner/CompareU.h"
 #include "preview/PrintPreviewU.h"
 #include "tests/planner/PlannerWindowFixture.h"
 
@@ -67,7 +67,7 @@ TEST_F(PlannerWindowTest, NoTwoItemsOfAMenuShareAnAccessKey) {
             ++menus;
         }
     }
-    // The main window's, the preview's and the Stress Test window's bars and menus at least.
+    // The main window's, the preview's and the planner window's bars and menus at least.
     EXPECT_GE(menus, 3 + 2 + 3 + 1 + 2);
 }
 

@@ -5,8 +5,8 @@
 #include "chart/BalanceChart.h"
 #include "chart/ChartLegend.h"
 #include "platform/regional/RegionalSettings.h"
-#include "tests/planner/PlannerWindowFixture.h"
 #include "tests/common/SampleSettings.h"
+#include "tests/planner/PlannerWindowFixture.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

@@ -6,9 +6,9 @@
 #include "chart/BalanceChart.h"
 #include "platform/regional/RegionalPaper.h"
 #include "platform/reporting/PrinterDevice.h"
-#include "tests/planner/PlannerWindowFixture.h"
 #include "tests/common/PdfTools.h"
 #include "tests/common/SmallFileSystem.h"
+#include "tests/planner/PlannerWindowFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -95,7 +95,7 @@ TEST_F(ChartOutputTest, TheSavedPageCarriesThePlanAndTheFigures) {
     const QString text =
         pdf_tools::RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
     const QStringList expected = {
-        QStringLiteral("Quimbly Stress Test"),
+        QStringLiteral("Quimbly Planner"),
         QStringLiteral("Plan: starting amount (A) $100,000.00, withdrawal in year 1 (W) "
                        "$10,000.00, rate of return (R) 5.00%, inflation rate (I) 3.00%, years "
                        "(N) 11."),

@@ -6,8 +6,8 @@
 
 #include "chart/ChartLegend.h"
 #include "chart/CompareChart.h"
-#include "planner/CompareU.h"
 #include "plan/PlanFile.h"
+#include "planner/CompareU.h"
 #include "platform/regional/NumberFormats.h"
 #include "stress/StressModel.h"
 #include "stress/UsHistory.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The built-in history in the Stress Test window: the source selector and the fields each
+// The built-in history in the planner window: the source selector and the fields each
 // source uses, the figures against the model run apart, a line per retirement, the table of
 // retirements and its rows picking out their lines, first-year money, and the table's CSV.
 
 #include "chart/BalanceChart.h"
-#include "planner/PlannerU.h"
 #include "chart/WindowsTable.h"
 #include "fields/StressFigures.h"
+#include "planner/PlannerU.h"
 #include "stress/UsHistory.h"
 #include "tests/planner/PlannerWindowFixture.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Stress Test window's map view: worked out when shown, equal to the map of the inputs run
+// The planner window's map view: worked out when shown, equal to the map of the inputs run
 // apart, the plan's cell outlined and every cell coloured where the view places it (read back
 // from its picture), a cell's click setting W and the stock share (or the volatility), and
 // Cancel.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Stress Test window's plan files: saved and opened again with every input, the title's
+// The planner window's plan files: saved and opened again with every input, the title's
 // mark and the question on closing with unsaved changes, bad files and a moved returns file,
 // the recent plans, and the inputs brought back at the next opening.
 
-#include "planner/PlannerU.h"
 #include "plan/PlanFile.h"
+#include "planner/PlannerU.h"
 #include "tests/planner/PlannerWindowFixture.h"
 
 #include "platform/forms/Settings.h"
@@ -70,12 +70,12 @@ TEST_F(PlanFileWindowTest, ASavedPlanOpensWithEveryInput) {
     window->ApplyInputs(Sample());
     EXPECT_EQ(window->CurrentInputs(), Sample());
     window->SavePlan(file);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("retire.qplan - Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("retire.qplan - Quimbly Planner"));
     EXPECT_EQ(plan::ReadPlan(file), Sample());
 
     window->NewPlan();
     EXPECT_EQ(window->CurrentInputs(), plan::PlanInputs{});
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quimbly Planner"));
     ASSERT_TRUE(window->OpenPlan(file));
     EXPECT_EQ(window->CurrentInputs(), Sample());
     EXPECT_EQ(window->sourceKind(), Kind::History);
@@ -86,7 +86,7 @@ TEST_F(PlanFileWindowTest, ASavedPlanOpensWithEveryInput) {
     // A change marks the title; Save Plan writes it to the plan's file and clears the mark.
     Retype(window->edtFee, QStringLiteral("0.5"));
     EXPECT_TRUE(window->planModified());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("retire.qplan* - Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("retire.qplan* - Quimbly Planner"));
     window->mmSavePlan->trigger();
     EXPECT_FALSE(window->planModified());
     EXPECT_EQ(plan::ReadPlan(file).feePercent, 0.5);
@@ -156,7 +156,7 @@ TEST_F(PlanFileWindowTest, APlanWhoseReturnsFileHasMovedKeepsItAndShowsNoFigures
     EXPECT_EQ(window->sourceKind(), Kind::File);
     EXPECT_TRUE(window->returnsFileMissing());
     EXPECT_EQ(window->CurrentInputs(), moved);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan - Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan - Quimbly Planner"));
     EXPECT_FALSE(window->planModified());
     // No figures: none run, none shown, and the status says why.
     EXPECT_FALSE(window->running());
@@ -183,7 +183,7 @@ TEST_F(PlanFileWindowTest, APlanWhoseReturnsFileHasMovedKeepsItAndShowsNoFigures
     emit window->cbxSource->activated(static_cast<int>(Kind::History));
     EXPECT_EQ(window->sourceKind(), Kind::History);
     EXPECT_TRUE(window->planModified());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Planner"));
     EXPECT_EQ(window->CurrentInputs().returnsFile, moved.returnsFile);
     EXPECT_TRUE(window->btnFindReturnsFile->isHidden());
     ASSERT_TRUE(WaitForFigures());
@@ -195,7 +195,7 @@ TEST_F(PlanFileWindowTest, APlanWhoseReturnsFileHasMovedKeepsItAndShowsNoFigures
     ASSERT_TRUE(window->LoadReturnsFile(dir.file(QStringLiteral("r-moved.csv"))));
     EXPECT_FALSE(window->returnsFileMissing());
     EXPECT_TRUE(window->planModified());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("moved.qplan* - Quimbly Planner"));
     ASSERT_TRUE(WaitForFigures());
     EXPECT_EQ(window->shownResult()->paths, 50 - 30 + 1);
     window->mmSavePlan->trigger();
@@ -318,9 +318,9 @@ TEST_F(PlanFileWindowTest, TheNextOpeningBringsBackTheInputsAndTheRecentPlans) {
     Open();
     for (int k = 1; k <= 6; ++k)
         window->SavePlan(dir.file(QStringLiteral("plan%1.qplan").arg(k)));
-    // Unsaved changes come back too.
+    // Unsaved changes kept when the session ended come back too, marked.
     window->ApplyInputs(Sample());
-    window->close();
+    window->KeepInputs();
     delete window;
     // A later session, with no calculation made yet.
     OpenAfter(TDrawdownCase{});
@@ -335,16 +335,41 @@ TEST_F(PlanFileWindowTest, TheNextOpeningBringsBackTheInputsAndTheRecentPlans) {
     EXPECT_EQ(window->mmRecentPlans->actions().size(), 5);
     EXPECT_EQ(window->mmRecentPlans->actions().front()->text(), QStringLiteral("&1 plan6.qplan"));
 
-    // A calculation made since starts the window from its A, W, R, I and N; the rest stay.
+    // Discarded changes do not come back: the next opening shows the plan as it was saved.
     ASSERT_TRUE(CloseAnswering(QMessageBox::Discard));
+    EXPECT_EQ(window->CurrentInputs(), plan::ReadPlan(window->planFile()));
     delete window;
-    OpenAfter(GivenYears());
+    const QString plan6 = dir.file(QStringLiteral("plan6.qplan"));
+    OpenAfter(TDrawdownCase{});
+    EXPECT_EQ(window->CurrentInputs(), plan::ReadPlan(plan6));
+    EXPECT_FALSE(window->planModified());
+
+    // The plan given the other inputs of the sample, saved.
+    plan::PlanInputs sixth = plan::ReadPlan(plan6);
+    sixth.source = plan::SourceKind::History;
+    sixth.stockShare = 60;
+    sixth.feePercent = 0.35;
+    sixth.targetPercent = 95;
+    window->ApplyInputs(sixth);
+    window->SavePlan(plan6);
+    sixth = window->CurrentInputs();
+
+    // A calculation made since is offered to the plan, which changes only when told to: then
+    // it takes the calculation's A, W, R, I and N, and the rest stay.
+    window->close();
+    delete window;
+    OpenAfter(samples::MakeCase(qARIN, 100000, 10000, 5, 3, 12));
+    EXPECT_EQ(window->CurrentInputs(), sixth);
+    EXPECT_FALSE(window->planModified());
+    ASSERT_FALSE(window->barHandover->isHidden());
+    EXPECT_FALSE(window->btnUseThese->isHidden());
+    window->btnUseThese->click();
     const plan::PlanInputs in = window->CurrentInputs();
     EXPECT_EQ(in.A, 100000);
     EXPECT_EQ(in.W, 10000);
     EXPECT_EQ(in.R, 5);
     EXPECT_EQ(in.I, 3);
-    EXPECT_EQ(in.N, 11);
+    EXPECT_EQ(in.N, 12);
     EXPECT_EQ(in.source, plan::SourceKind::History);
     EXPECT_EQ(in.stockShare, 60);
     EXPECT_EQ(in.feePercent, 0.35);

@@ -1,6 +1,6 @@
 #pragma once
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Stress Test window opened from the main window as a user opens it, with helpers to wait
+// The planner window opened from the main window as a user opens it, with helpers to wait
 // for its figures and to type into its fields.
 
 #include "app/MainU.h"

@@ -29,7 +29,7 @@ using stress_window::PlannerWindowTest;
 
 TEST_F(PlannerWindowTest, OpensFromTheToolsMenuWithTheLastCalculationAndItsFigures) {
     Open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quimbly Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quimbly Planner"));
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(window->edtA->value(), 100000);
     EXPECT_EQ(window->edtW->value(), 10000);

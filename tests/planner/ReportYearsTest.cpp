@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// After the first question, N in the Stress Test window means what it means in the report:
+// After the first question, N in the planner window means what it means in the report:
 // the years funded in full. With no volatility every path is the report's schedule, so the
 // money then lasts N years in all of them.
 

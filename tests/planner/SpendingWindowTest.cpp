@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Spending rules and other income in the Stress Test window: the fields each rule uses, the
+// Spending rules and other income in the planner window: the fields each rule uses, the
 // income table edited in its masked fields, the figures and the Spending view against the
 // model run apart, and a plan with both kept in a file.
 
 #include "chart/IncomeTable.h"
 #include "chart/SpendingChart.h"
-#include "planner/PlannerU.h"
 #include "fields/StressFigures.h"
 #include "plan/PlanFile.h"
+#include "planner/PlannerU.h"
 #include "platform/entry/NumericField.h"
 #include "tests/planner/PlannerWindowFixture.h"
 

@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(window->chtBalance->isCurrent());
         EXPECT_TRUE(window->mmPrint->isEnabled());
         EXPECT_TRUE(window->mmSaveChart->isEnabled());
-        EXPECT_EQ(window->lblStatus->text(), QStringLiteral("10,000 paths"));
+        EXPECT_EQ(window->lblStatus->text(), QStringLiteral("10,000 simulated paths"));
     }
     // A run long enough to be caught going.
     void StartLongRun() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Stress Test window fits the screen's room, whatever the scale: never larger than the
+// The planner window fits the screen's room, whatever the scale: never larger than the
 // work area unless at its least size, its title bar on the screen, and its legend whole. CTest
 // runs this also at QT_SCALE_FACTOR=2 (tests.cmake), where the offscreen screen has 400 x 300
 // of room.

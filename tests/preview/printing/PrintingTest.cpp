@@ -388,7 +388,7 @@ TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
     const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
     const QString job = PrintStressChart(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
-    EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Stress Test"));
+    EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Planner"));
     EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("1"));
     ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 2, QPageSize::A4);
     const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
