@@ -2,7 +2,7 @@
 #include "app/MainU.h"
 
 #include "app/StressPlan.h"
-#include "app/StressTestOpener.h"
+#include "app/PlannerOpener.h"
 #include "fields/QuantityFields.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
@@ -136,14 +136,14 @@ TfrmMain::TfrmMain() {
     mmExit->setObjectName(QStringLiteral("mmExit"));
     mmTools = MainMenu1->addMenu(QStringLiteral("&Tools"));
     mmTools->setObjectName(QStringLiteral("mmTools"));
-    mmStressTest = mmTools->addAction(QStringLiteral("&Stress Test..."));
+    mmStressTest = mmTools->addAction(QStringLiteral("&Planner..."));
     mmStressTest->setObjectName(QStringLiteral("mmStressTest"));
     mmStressTest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     mmHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
     mmHelp->setObjectName(QStringLiteral("mmHelp"));
     mmFormulas = mmHelp->addAction(QStringLiteral("&Formulas"));
     mmFormulas->setObjectName(QStringLiteral("mmFormulas"));
-    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Stress Test..."));
+    mmStressHelp = mmHelp->addAction(QStringLiteral("About the &Planner..."));
     mmStressHelp->setObjectName(QStringLiteral("mmStressHelp"));
     mmAbout = mmHelp->addAction(QStringLiteral("&About"));
     mmAbout->setObjectName(QStringLiteral("mmAbout"));
@@ -212,7 +212,7 @@ void TfrmMain::mmExitClick() {
 
 // The stress test starts from the last calculation's figures.
 void TfrmMain::mmStressTestClick() {
-    app::OpenStressTest(this, app::StressStartFor(frmInput->DrawdownCase));
+    app::OpenPlanner(this, app::StressStartFor(frmInput->DrawdownCase));
 }
 
 void TfrmMain::mmFormulasClick() {

@@ -3,7 +3,7 @@
 
 #include "app/AppIcon.h"
 #include "app/MainU.h"
-#include "app/StressTestOpener.h"
+#include "app/PlannerOpener.h"
 #include "help/AboutU.h"
 #include "help/FormulaeU.h"
 #include "input/InputU.h"
@@ -79,9 +79,9 @@ void NoteWhenShown(QWidget* main) {
 
 void OpenPlanWhenShown(const QString& planFile) {
     QTimer::singleShot(0, qApp, forms::Guarded([planFile] {
-                           chart::StressStart start;
+                           planner::StressStart start;
                            start.fromCalculation = false;
                            start.planFile = planFile.toStdString();
-                           app::OpenStressTest(forms::Application::MainForm(), start);
+                           app::OpenPlanner(forms::Application::MainForm(), start);
                        }));
 }

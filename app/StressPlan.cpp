@@ -11,7 +11,7 @@
 
 namespace app {
 
-chart::StressStart StressStartFor(const TDrawdownCase& c) {
+planner::StressStart StressStartFor(const TDrawdownCase& c) {
     const fields::StressField& years = fields::FieldOf(fields::StressInput::N);
     const int lowest = static_cast<int>(years.low);
     const int highest = static_cast<int>(years.high);
@@ -19,7 +19,7 @@ chart::StressStart StressStartFor(const TDrawdownCase& c) {
     const bool counted = std::isfinite(c.N) && std::fabs(c.N) < 1e9;
     const int reportN = counted ? WholeYears(c.N) : lowest;
     const int N = std::clamp(reportN, lowest, highest);
-    chart::StressStart start;
+    planner::StressStart start;
     start.plan = {c.A, c.W, c.R, c.I, N};
     // The record is all zeros until the first calculation.
     start.fromCalculation = !(c == TDrawdownCase{});

@@ -9,10 +9,10 @@
 // last year funded in full, and an N that was given rather than found, keep N.
 
 #include "calc/DrawdownCase.h"
-#include "chart/StressEntry.h"
+#include "planner/PlannerEntry.h"
 
 namespace app {
 
-chart::StressStart StressStartFor(const TDrawdownCase& lastCalculation);
+planner::StressStart StressStartFor(const TDrawdownCase& lastCalculation);
 
 } // namespace app

@@ -136,8 +136,10 @@ void BalanceChart::ShowBalances(const std::vector<double>& schedule, const stres
             high = std::max(high, values[k]);
         }
         if (year < int(schedule.size())) {
+            // The report's last balance may end below zero (its last withdrawal taken in
+            // full): the axis stops at $0 all the same, where a path that has run out stays,
+            // and the plot clips the line's end.
             points[0].append(QPointF(year, schedule[std::size_t(year)]));
-            low = std::min(low, schedule[std::size_t(year)]);
             high = std::max(high, schedule[std::size_t(year)]);
         }
     }

@@ -39,6 +39,13 @@ std::string PathsSentence(std::int64_t paths) {
     return Whole(static_cast<double>(paths)) + (paths == 1 ? " path" : " paths");
 }
 
+std::string PathsSentence(std::int64_t paths, bool history) {
+    if (history)
+        return Whole(static_cast<double>(paths)) + (paths == 1 ? " retirement" : " retirements");
+    return Whole(static_cast<double>(paths)) +
+           (paths == 1 ? " simulated path" : " simulated paths");
+}
+
 std::string SuccessSentence(int N, double share) {
     return "Chance the money lasts " + Years(N) + ": " + regional::FormatPercent(share * 100);
 }

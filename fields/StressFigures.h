@@ -18,6 +18,9 @@ namespace fields {
 
 // "10,000 paths"
 std::string PathsSentence(std::int64_t paths);
+// The same in the words a window uses for what the paths are: "123 retirements" for a
+// history's (each a start year), "10,000 simulated paths" for the model's.
+std::string PathsSentence(std::int64_t paths, bool history);
 // "Chance the money lasts 30 years: 63.40%"; `share` from 0 to 1.
 std::string SuccessSentence(int N, double share);
 // With one or two people (`people`): "Chance the money lasts as long as you live: 87.65%", or

@@ -34,12 +34,24 @@ QString StressHelpHtml() {
                  Number(static_cast<long long>(stress::MaxReturnsYears)),
                  Number(static_cast<long long>(stress::MaxReturnsPercent)));
     return QStringLiteral(
-               "<h2>About the Stress Test</h2>"
+               "<h2>About the Planner</h2>"
                "<p>The report takes the same return R every year. Real returns vary from year to "
                "year, and while withdrawals are being taken the order of good and bad years "
-               "matters: losses early on leave less to grow later. The Stress Test runs the plan "
+               "matters: losses early on leave less to grow later. The planner runs the plan "
                "through many sequences of yearly returns, its <i>paths</i>, and tells how often "
-               "the money lasts N years.</p>"
+               "the money lasts N years. Under the built-in history or a returns file each path "
+               "is a <i>retirement</i>: the plan lived from one start year on, with the returns "
+               "and inflation that followed; under the lognormal model the paths are "
+               "<i>simulated paths</i>. The figures stand at the top of the window; point at one "
+               "(or press Shift+F1 and click it) for what it means.</p>"
+
+               "<h3>The plan and the main window</h3>"
+               "<p>The planner's inputs are a plan, kept in a plan file or not. A calculation in "
+               "the main window never changes a plan by itself: a bar offers its A, W, R, I and N "
+               "(<b>Use These</b> or <b>Keep the Plan</b>); an untitled plan takes them at once "
+               "and says so. Either way <b>Undo</b> (Ctrl+Z) brings back what the plan had. "
+               "Closing a changed plan asks whether to save it; <b>Discard</b> leaves the file "
+               "as it was, and the next opening shows the plan as saved.</p>"
 
                "<h3>The figures</h3>"
                "<ul>"
@@ -65,7 +77,7 @@ QString StressHelpHtml() {
                "in three return between &minus;6&nbsp;% and 18&nbsp;%, and about one in twenty "
                "falls outside &minus;18&nbsp;% to 30&nbsp;%. A broad stock market has often "
                "shown a &sigma; of 15&nbsp;% to 20&nbsp;%, high-grade bonds much less. With "
-               "&sigma; at 0 every year returns R, and the Stress Test finds what the report "
+               "&sigma; at 0 every year returns R, and the planner finds what the report "
                "finds.</p>"
 
                "<h3>The lognormal model</h3>"
@@ -169,7 +181,7 @@ QString StressHelpHtml() {
                "<h3>As long as you live</h3>"
                "<p>A plan of N years asks whether the money lasts N years, but nobody knows how "
                "long they will live. Give the <b>ages</b> of one or two people under "
-               "<i>People</i>, and the Stress Test also gives the <b>chance the money lasts as "
+               "<i>People</i>, and the planner also gives the <b>chance the money lasts as "
                "long as you live</b> (for two people, as long as either of you lives): the chance "
                "that it never runs out while someone is still alive. A path that runs out after "
                "everyone has died costs nothing; one that runs out in a year counts against the "
@@ -241,7 +253,7 @@ QString StressHelpHtml() {
                "2001,-11.9,1.6</pre>"
 
                "<h3>Money as paid, and first-year money</h3>"
-               "<p>Every amount, in the report and in the Stress Test, is as paid: each year's "
+               "<p>Every amount, in the report and in the planner, is as paid: each year's "
                "withdrawal is W raised by inflation, and each balance is in the money of its own "
                "year (nominal). To see an amount of a later year in first-year money, divide it "
                "by the growth of prices since year 1: with inflation at 3&nbsp;%, $100 in year "
@@ -252,12 +264,12 @@ QString StressHelpHtml() {
 
 TfrmStressHelp::TfrmStressHelp(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName(QStringLiteral("frmStressHelp"));
-    setWindowTitle(QStringLiteral("About the Stress Test"));
+    setWindowTitle(QStringLiteral("About the Planner"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     memHelp = new QTextBrowser(this);
     memHelp->setObjectName(QStringLiteral("memHelp"));
-    memHelp->setAccessibleName(QStringLiteral("About the Stress Test"));
+    memHelp->setAccessibleName(QStringLiteral("About the Planner"));
     memHelp->setOpenLinks(false);
     memHelp->setHtml(StressHelpHtml());
     layout->addWidget(memHelp);

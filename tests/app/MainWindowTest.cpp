@@ -157,14 +157,14 @@ TEST_F(MainWindowTest, QuestionButtonsAndMenu) {
     const QList<QAction*> toolItems = menus[1]->menu()->actions();
     ASSERT_EQ(toolItems.size(), 1);
     EXPECT_EQ(toolItems[0]->objectName(), QStringLiteral("mmStressTest"));
-    EXPECT_EQ(toolItems[0]->text(), QStringLiteral("&Stress Test..."));
+    EXPECT_EQ(toolItems[0]->text(), QStringLiteral("&Planner..."));
     EXPECT_EQ(toolItems[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
     const QList<QAction*> helpItems = menus[2]->menu()->actions();
     ASSERT_EQ(helpItems.size(), 3);
     EXPECT_EQ(helpItems[0]->objectName(), QStringLiteral("mmFormulas"));
     EXPECT_EQ(helpItems[0]->text(), QStringLiteral("&Formulas"));
     EXPECT_EQ(helpItems[1]->objectName(), QStringLiteral("mmStressHelp"));
-    EXPECT_EQ(helpItems[1]->text(), QStringLiteral("About the &Stress Test..."));
+    EXPECT_EQ(helpItems[1]->text(), QStringLiteral("About the &Planner..."));
     EXPECT_EQ(helpItems[2]->objectName(), QStringLiteral("mmAbout"));
     EXPECT_EQ(helpItems[2]->text(), QStringLiteral("&About"));
     for (QAction* item : fileItems + helpItems)

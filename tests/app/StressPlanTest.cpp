@@ -51,7 +51,7 @@ TEST(StressPlanTest, TheYearsTheReportFundsInFull) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.last.N, c.reportN);
-        const chart::StressStart start = app::StressStartFor(c.last);
+        const planner::StressStart start = app::StressStartFor(c.last);
         EXPECT_EQ(start.plan.N, c.N);
         EXPECT_EQ(start.note, c.note);
         EXPECT_EQ(start.plan.A, c.last.A);
@@ -68,7 +68,7 @@ TEST(StressPlanTest, AYearCountTheWindowCannotTakeBecomesOneOfItsBounds) {
     } cases[] = {{0, 1}, {-3, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}, {5000, 1000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.N);
-        const chart::StressStart start =
+        const planner::StressStart start =
             app::StressStartFor(samples::MakeCase(qARIN, 1000, 100, 5, 3, c.N));
         EXPECT_EQ(start.plan.N, c.years);
         EXPECT_EQ(start.note, "");

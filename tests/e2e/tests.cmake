@@ -26,7 +26,7 @@ if(XVFB_RUN AND XDOTOOL AND OPENBOX AND PDFTOTEXT)
                          TIMEOUT ${QUIMBLY_TEST_TIMEOUT} LABELS e2e RESOURCE_LOCK x_display)
 endif()
 
-# The Stress Test window, which the program loads as a module when it is first opened.
+# The planner window, which the program loads as a module when it is first opened.
 if(XVFB_RUN AND XDOTOOL AND OPENBOX)
     add_test(NAME e2e.StressTestWindowLoadsUnderX
              COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"

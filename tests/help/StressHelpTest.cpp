@@ -28,12 +28,12 @@ TEST_F(StressHelpTest, OpensFromTheHelpMenuMadeWhenFirstOpened) {
     const QList<QAction*> help = frmMain->mmHelp->actions();
     ASSERT_EQ(help.size(), 3);
     EXPECT_EQ(help[1], frmMain->mmStressHelp);
-    EXPECT_EQ(frmMain->mmStressHelp->text(), QStringLiteral("About the &Stress Test..."));
+    EXPECT_EQ(frmMain->mmStressHelp->text(), QStringLiteral("About the &Planner..."));
     frmMain->mmStressHelp->trigger();
     auto* window = frmMain->findChild<TfrmStressHelp*>();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("About the Stress Test"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("About the Planner"));
     EXPECT_FALSE(window->isModal());
     EXPECT_TRUE(window->memHelp->isReadOnly());
     // Opened again, it is the same window.

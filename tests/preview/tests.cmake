@@ -45,7 +45,7 @@ file(GLOB _printing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/printing
 add_executable(test_preview_printing ${_printing_sources}
                ${CMAKE_CURRENT_LIST_DIR}/PreviewReports.cpp
                ${CMAKE_CURRENT_LIST_DIR}/PreviewReports.h)
-target_link_libraries(test_preview_printing PRIVATE testmain app chart preview samplereports pdftools)
+target_link_libraries(test_preview_printing PRIVATE testmain app planner planstate chart preview samplereports pdftools)
 
 # Each case needs CUPS_SERVER set before the program first asks for printers, so each runs
 # in a process of its own. A case that does not run, or skips, fails.

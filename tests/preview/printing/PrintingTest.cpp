@@ -4,7 +4,7 @@
 // where its queue saves every job as a PDF file. Run outside that fixture, these tests fail
 // rather than skip.
 
-#include "chart/StressU.h"
+#include "planner/PlannerU.h"
 #include "platform/forms/Application.h"
 #include "platform/reporting/FilePreview.h"
 #include "platform/reporting/FilePrinter.h"
@@ -438,8 +438,8 @@ TEST_F(CupsPrinting, ALandscapeReportPrintsItsPagesTurnedOntoPortraitSheets) {
 QString PrintStressChart(const QString& jobs, const QStringList& before) {
     // The offscreen platform cannot bring a window forward, and says so.
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(
-        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
+    std::unique_ptr<TfrmPlanner> window(
+        ShowPlanner(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     window->mmPrint->trigger();
@@ -456,7 +456,7 @@ TEST_F(CupsPrinting, StressChartPrintsAsOnePortraitPageWithItsFigures) {
     const QStringList before = QDir(jobs).entryList({QStringLiteral("*.pdf")});
     const QString job = PrintStressChart(jobs, before);
     ASSERT_FALSE(job.isEmpty()) << "the queue saved no job within 30 seconds";
-    EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Stress Test"));
+    EXPECT_EQ(SavedField(job, ".title"), QStringLiteral("Quimbly Planner"));
     EXPECT_EQ(pdf_tools::Info(job).value(QStringLiteral("Pages")), QStringLiteral("1"));
     ExpectPortraitJob(job, QStringLiteral("A4"), QStringLiteral("one-sided"), 2, QPageSize::A4);
     const QString text = RunTool(QStringLiteral("pdftotext"), {job, QStringLiteral("-")});
@@ -651,8 +651,8 @@ TEST_F(NoPrinter, PrintingShowsTheNoPrinterBoxAndLeavesThePreviewAsItWas) {
 TEST_F(NoPrinter, PrintingTheChartShowsTheSameNoPrinterBox) {
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     testing_support::ExpectQtWarning noRaise{QStringLiteral("does not support raise()")};
-    std::unique_ptr<TfrmStress> window(
-        ShowStressTest(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
+    std::unique_ptr<TfrmPlanner> window(
+        ShowPlanner(nullptr, {{100000, 10000, 5, 3, 11}, {}, true, {}}));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window->figuresCurrent(); }, testing_support::PatientMs));
     const auto box = testing_support::CaptureMessageBox([&] { window->mmPrint->trigger(); });
