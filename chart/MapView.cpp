@@ -117,10 +117,6 @@ void MapView::ShowMap(const stress::SuccessMap& map) {
     update();
 }
 
-void MapView::ShowMap(const stress::SuccessMap& map, double, double) {
-    ShowMap(map);
-}
-
 void MapView::Clear() {
     map_.reset();
     planCell_ = keyCell_ = QPoint(-1, -1);

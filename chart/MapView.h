@@ -39,8 +39,6 @@ public:
     // lies outside the grid. The figure shown goes back to the rule's default when the rule
     // changes between spending that follows the balance and the first rule's.
     void ShowMap(const stress::SuccessMap& map);
-    // As ShowMap(map): the rate and row are the map's own (SuccessMap::planRate, planRowValue).
-    void ShowMap(const stress::SuccessMap& map, double planRate, double planRow);
     void Clear();
     // Drawn faded while the map is not that of the inputs shown.
     void SetCurrent(bool current);

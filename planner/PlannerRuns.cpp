@@ -250,15 +250,16 @@ void TfrmPlanner::StartMapIfWanted() {
         !shownInputs_)
         return;
     // A map beyond its work's cap is not worked out (nor is the map of other inputs shown).
-    const std::string tooMuch = fields::MapWorkProblem(shown_->paths, shownInputs_->plan.N);
+    // The grid's cells and, between its steps, the plan's own column and row.
+    const std::int64_t cells = stress::MapCells(shownInputs_->plan, shownInputs_->source);
+    const std::string tooMuch = fields::MapWorkProblem(shown_->paths, shownInputs_->plan.N, cells);
     if (!tooMuch.empty()) {
         mapSuccess->Clear();
         lblStatus->setText(tr("The map %1.").arg(Text(tooMuch)));
         return;
     }
     mapRunning_ = true;
-    const int cells = static_cast<int>(stress::MapRates().size() * stress::MapRows(false).size());
-    pbRun->setRange(0, cells);
+    pbRun->setRange(0, static_cast<int>(cells));
     pbRun->setValue(0);
     ShowRunning(true);
     lblStatus->setText(tr("Working out the map..."));
@@ -281,10 +282,7 @@ void TfrmPlanner::OnMapFinished(quint64 generation, std::optional<stress::Succes
         lblStatus->setText(error);
         return;
     }
-    const stress::Plan& plan = shownInputs_->plan;
-    const stress::Source& source = shownInputs_->source;
-    mapSuccess->ShowMap(*map, plan.A > 0 ? plan.W / plan.A * 100 : 0,
-                        source.history ? source.stockShare : source.sigma);
+    mapSuccess->ShowMap(*map);
     mapSuccess->SetCurrent(true);
     mapCurrent_ = true;
     lblStatus->setText(Text(fields::PathsSentence(shown_->paths, !shown_->windows.empty())));
