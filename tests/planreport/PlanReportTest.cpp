@@ -239,3 +239,49 @@ TEST(PlanReport, WorstScheduleFollowsTheHistory) {
 }
 
 } // namespace
+
+// The strategies a plan may use, said on its first page as the plan has them: the CAPE-based
+// rule's a and b, a glide path's end share, the 95 % rule, a resampled history, and an amount
+// given as paid in its first year.
+TEST(PlanReport, TheStrategiesAreSaidAsThePlanHasThem) {
+    const auto contentOf = [](const plan::PlanInputs& in) {
+        const plan::RunInputs run = plan::ToRun(in);
+        const stress::Result result =
+            stress::Run(run.plan, run.source, run.targetPercent, planreport::ReportRunControl())
+                .value();
+        return planreport::PlanContent({"s", "15 December 2026", "9.8.7", false}, in, run, result,
+                                       std::nullopt);
+    };
+    const auto valueOf = [](const planreport::PlanReportContent& content, const char* label) {
+        for (const planreport::LabelledValue& input : content.inputs)
+            if (input.label == label)
+                return input.value;
+        return std::string("(none)");
+    };
+
+    plan::PlanInputs cape = HistoryPlan();
+    cape.rule = stress::SpendingRule::Cape;
+    cape.capeA = 2;
+    cape.capeB = 0.25;
+    cape.stockShare = 60;
+    cape.stockShareEnd = 40;
+    cape.income = {{"Pension", 18000, 8, 30, true}};
+    cape.income.front().amountAsPaid = true;
+    const planreport::PlanReportContent c = contentOf(cape);
+    EXPECT_EQ(valueOf(c, "Spending rule"),
+              "CAPE-based: the balance times (2.00% + 0.25 / CAPE); no floor, no ceiling");
+    EXPECT_EQ(valueOf(c, "Stock share in year N (a glide path)"), "40.00%");
+    ASSERT_EQ(c.income.size(), 1u);
+    EXPECT_EQ(c.income.front().growth, "as paid in year 8, rises with prices from then");
+
+    plan::PlanInputs resampled = HistoryPlan();
+    resampled.rule = stress::SpendingRule::NinetyFive;
+    resampled.bootstrap = 5;
+    resampled.paths = 1000;
+    resampled.seed = 3;
+    const planreport::PlanReportContent r = contentOf(resampled);
+    EXPECT_EQ(valueOf(r, "Spending rule"), "The 95 % rule; no floor, no ceiling");
+    EXPECT_EQ(valueOf(r, "Returns from"),
+              "U.S. history 1871 to 2022, resampled in blocks of 5 years: 1,000 paths, seed 3");
+    EXPECT_EQ(valueOf(r, "Stock share in year N (a glide path)"), "(none)");
+}
